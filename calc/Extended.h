@@ -1,0 +1,118 @@
+// The 80-bit double-extended number format and its arithmetic, in portable
+// software: 1 sign bit, a 15-bit exponent biased by 16383 and a 64-bit
+// significand with an explicit integer bit. Every operation gives the
+// correctly rounded result at 64-bit precision, round to nearest, ties to
+// even; results below the normal range become subnormal or zero silently;
+// a finite result beyond the largest finite value throws EOverflow.
+// There is no global state: the same bits on every processor and compiler.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+
+namespace eolica {
+
+/// The floating-point overflow error. Thrown by the arithmetic, by
+/// FromExtended and by ReadNumber; its message is "Floating point overflow".
+class EOverflow : public std::runtime_error {
+public:
+    EOverflow() : std::runtime_error("Floating point overflow") {}
+};
+
+/// An 80-bit extended value, stored as its three fields.
+///
+/// Example: 1.0 is {false, 0x3FFF, 0x8000000000000000};
+/// 5/18 rounded to nearest is {false, 0x3FFD, 0x8E38E38E38E38E39}.
+struct Extended {
+    static constexpr std::uint16_t kBias = 16383;
+    static constexpr std::uint16_t kMaxExponent = 0x7FFF;  // infinities and NaNs
+    static constexpr std::uint64_t kIntegerBit = 0x8000000000000000ULL;
+
+    bool negative = false;
+    std::uint16_t exponent = 0;     // biased, 0..0x7FFF
+    std::uint64_t significand = 0;  // explicit integer bit in bit 63
+
+    /// +0.
+    constexpr Extended() = default;
+    constexpr Extended(bool neg, std::uint16_t exp, std::uint64_t sig)
+        : negative(neg), exponent(static_cast<std::uint16_t>(exp & 0x7FFF)), significand(sig) {}
+
+    /// The value of an integer, exact for every 64-bit integer.
+    /// Example: FromInteger(24) is {false, 0x4003, 0xC000000000000000}.
+    static Extended FromInteger(std::int64_t value);
+    static Extended FromUnsigned(std::uint64_t value);
+    static constexpr Extended Infinity(bool neg = false) {
+        return Extended(neg, kMaxExponent, kIntegerBit);
+    }
+
+    /// The sign bit and exponent as the top 16 bits of the 80-bit pattern.
+    constexpr std::uint16_t SignAndExponent() const {
+        return static_cast<std::uint16_t>((negative ? 0x8000 : 0) | exponent);
+    }
+
+    constexpr bool IsZero() const { return significand == 0 && exponent != kMaxExponent; }
+    constexpr bool IsFinite() const { return exponent != kMaxExponent; }
+    constexpr bool IsInfinity() const {
+        return exponent == kMaxExponent && (significand << 1) == 0;
+    }
+    constexpr bool IsNaN() const {
+        return exponent == kMaxExponent && (significand << 1) != 0;
+    }
+
+    /// Same bits in all three fields.
+    friend constexpr bool SameBits(const Extended& a, const Extended& b) {
+        return a.negative == b.negative && a.exponent == b.exponent &&
+               a.significand == b.significand;
+    }
+};
+
+/// Changes the sign bit only: Negate(+0) is -0.
+constexpr Extended Negate(Extended x) {
+    x.negative = !x.negative;
+    return x;
+}
+
+/// |x|: clears the sign bit.
+constexpr Extended Abs(Extended x) {
+    x.negative = false;
+    return x;
+}
+
+/// a × b, correctly rounded. Throws EOverflow when the rounded result is
+/// beyond the largest finite value. Example: 10 × 10 is exactly 100.
+Extended Multiply(const Extended& a, const Extended& b);
+
+/// a / b, correctly rounded. Throws EOverflow as Multiply does.
+/// Example: 1 / 10 is {false, 0x3FFB, 0xCCCCCCCCCCCCCCCD}.
+Extended Divide(const Extended& a, const Extended& b);
+
+/// a + b, correctly rounded; an exact zero sum of opposite signs is +0.
+/// Throws EOverflow as Multiply does. Example: 10 × 10 + 7 is 107.
+Extended Add(const Extended& a, const Extended& b);
+
+/// x rounded to an integral value, ties to even: 2.5 gives 2, 3.5 gives 4,
+/// -0.4 gives -0. Infinities and NaNs are returned unchanged.
+Extended RoundToInteger(const Extended& x);
+
+/// The integer x holds, for an integral x with 0 <= x < 2^64 (as
+/// RoundToInteger gives); other values give 0 (NaN) or saturate.
+std::uint64_t ToUnsigned(const Extended& x);
+
+/// Numeric order: -0 equals +0; a NaN is unordered (every comparison false).
+bool Less(const Extended& a, const Extended& b);
+bool Equal(const Extended& a, const Extended& b);
+
+/// The power of ten used by the decimal scaling: 10^n for n in 0..31,
+/// 10^(32k) for k in 1..15 and 10^(512k) for k in 1..9, each the extended
+/// value nearest to the exact power.
+Extended PowerOfTen(int n);            // n in 0..31
+Extended PowerOfTenBy32(int k);        // 10^(32k), k in 1..15
+Extended PowerOfTenBy512(int k);       // 10^(512k), k in 1..9
+
+/// x × 10^n (n >= 0) or x / 10^-n (n < 0), with up to three factors applied
+/// in this order: 10^(|n| mod 32), then 10^(32 × ((|n| div 32) mod 16)) when
+/// not 1, then 10^(512 × (|n| div 512)) when not 1. Needs |n| < 5120.
+/// Example: ScaleByPowerOfTen(15, -1) is the extended value nearest to 1.5.
+Extended ScaleByPowerOfTen(Extended x, int n);
+
+}  // namespace eolica

@@ -1,0 +1,52 @@
+// The wind energy calculation run by the "calcola" button: from the speed
+// typed in km/h to the power (kW), the energy per day (kWh) and the energy
+// per year (kWh).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "Extended.h"
+
+namespace eolica {
+
+/// The five operations the calculation needs from its window. All texts are
+/// 8-bit Windows-1252 ("à" is the byte E0); whoever shows or reads them
+/// converts at its own edge.
+class CalculatorWindow {
+public:
+    virtual ~CalculatorWindow() = default;
+    /// The text of the speed field Edit1.
+    virtual std::string Edit1Text() = 0;
+    /// Shows a modal warning; returns when the user has closed it.
+    virtual void ShowWarning(const std::string& message) = 0;
+    /// Sets the text of the power field Edit2.
+    virtual void SetEdit2Text(const std::string& text) = 0;
+    /// Sets the text of the energy-per-day field Edit3.
+    virtual void SetEdit3Text(const std::string& text) = 0;
+    /// Sets the text of the energy-per-year field Edit4.
+    virtual void SetEdit4Text(const std::string& text) = 0;
+};
+
+/// km/h to m/s: the extended value nearest to 5/18.
+inline constexpr Extended SpeedToMetresPerSecond{false, 0x3FFD, 0x8E38E38E38E38E39ULL};
+/// kW per (m/s)^3: the extended value nearest to 0.0005.
+inline constexpr Extended PowerCoefficient{false, 0x3FF4, 0x83126E978D4FDF3BULL};
+
+/// Warning for an empty speed field (Windows-1252).
+inline constexpr std::string_view kWarningEmpty = "Inserire la velocit\xE0 del vento in km/h";
+/// Warning for a speed that is not a valid number (Windows-1252).
+inline constexpr std::string_view kWarningMalformed =
+    "Inserire in modo corretto la velocit\xE0 del vento in km/h";
+
+/// One press of "calcola". Reads Edit1; on an empty or malformed text shows
+/// the matching warning and writes nothing. Otherwise writes Edit2, Edit3
+/// and Edit4 in turn, each as soon as its value is known, with 2 decimals.
+/// Throws EOverflow out of the calculation when a value leaves the range;
+/// the fields written before that keep their new texts.
+///
+/// Example: "36" gives "0.50", "12.00", "4380.00"; "1e20" throws EOverflow
+/// with nothing written.
+void Button1Click(CalculatorWindow& window);
+
+}  // namespace eolica
