@@ -1,0 +1,383 @@
+#include "Extended.h"
+
+#include <bit>
+#include <cstdint>
+#include <limits>
+#include <utility>
+
+namespace eolica {
+namespace {
+
+constexpr std::uint64_t kIntegerBit = Extended::kIntegerBit;
+constexpr std::uint64_t kHalf = kIntegerBit;  // half a unit in the last place, in the extra word
+constexpr std::int32_t kBias = Extended::kBias;
+
+// The nearest extended value to each power of ten that the decimal scaling
+// multiplies or divides by.
+constexpr Extended kPowersOfTen[32] = {
+    Extended(false, 0x3FFF, 0x8000000000000000ULL),  // 10^0
+    Extended(false, 0x4002, 0xA000000000000000ULL),  // 10^1
+    Extended(false, 0x4005, 0xC800000000000000ULL),  // 10^2
+    Extended(false, 0x4008, 0xFA00000000000000ULL),  // 10^3
+    Extended(false, 0x400C, 0x9C40000000000000ULL),  // 10^4
+    Extended(false, 0x400F, 0xC350000000000000ULL),  // 10^5
+    Extended(false, 0x4012, 0xF424000000000000ULL),  // 10^6
+    Extended(false, 0x4016, 0x9896800000000000ULL),  // 10^7
+    Extended(false, 0x4019, 0xBEBC200000000000ULL),  // 10^8
+    Extended(false, 0x401C, 0xEE6B280000000000ULL),  // 10^9
+    Extended(false, 0x4020, 0x9502F90000000000ULL),  // 10^10
+    Extended(false, 0x4023, 0xBA43B74000000000ULL),  // 10^11
+    Extended(false, 0x4026, 0xE8D4A51000000000ULL),  // 10^12
+    Extended(false, 0x402A, 0x9184E72A00000000ULL),  // 10^13
+    Extended(false, 0x402D, 0xB5E620F480000000ULL),  // 10^14
+    Extended(false, 0x4030, 0xE35FA931A0000000ULL),  // 10^15
+    Extended(false, 0x4034, 0x8E1BC9BF04000000ULL),  // 10^16
+    Extended(false, 0x4037, 0xB1A2BC2EC5000000ULL),  // 10^17
+    Extended(false, 0x403A, 0xDE0B6B3A76400000ULL),  // 10^18
+    Extended(false, 0x403E, 0x8AC7230489E80000ULL),  // 10^19
+    Extended(false, 0x4041, 0xAD78EBC5AC620000ULL),  // 10^20
+    Extended(false, 0x4044, 0xD8D726B7177A8000ULL),  // 10^21
+    Extended(false, 0x4048, 0x878678326EAC9000ULL),  // 10^22
+    Extended(false, 0x404B, 0xA968163F0A57B400ULL),  // 10^23
+    Extended(false, 0x404E, 0xD3C21BCECCEDA100ULL),  // 10^24
+    Extended(false, 0x4052, 0x84595161401484A0ULL),  // 10^25
+    Extended(false, 0x4055, 0xA56FA5B99019A5C8ULL),  // 10^26
+    Extended(false, 0x4058, 0xCECB8F27F4200F3AULL),  // 10^27
+    Extended(false, 0x405C, 0x813F3978F8940984ULL),  // 10^28
+    Extended(false, 0x405F, 0xA18F07D736B90BE5ULL),  // 10^29
+    Extended(false, 0x4062, 0xC9F2C9CD04674EDFULL),  // 10^30
+    Extended(false, 0x4065, 0xFC6F7C4045812296ULL),  // 10^31
+};
+constexpr Extended kPowersOfTenBy32[16] = {
+    Extended(false, 0x3FFF, 0x8000000000000000ULL),  // 10^0, unused
+    Extended(false, 0x4069, 0x9DC5ADA82B70B59EULL),  // 10^32
+    Extended(false, 0x40D3, 0xC2781F49FFCFA6D5ULL),  // 10^64
+    Extended(false, 0x413D, 0xEFB3AB16C59B14A3ULL),  // 10^96
+    Extended(false, 0x41A8, 0x93BA47C980E98CE0ULL),  // 10^128
+    Extended(false, 0x4212, 0xB616A12B7FE617AAULL),  // 10^160
+    Extended(false, 0x427C, 0xE070F78D3927556BULL),  // 10^192
+    Extended(false, 0x42E7, 0x8A5296FFE33CC930ULL),  // 10^224
+    Extended(false, 0x4351, 0xAA7EEBFB9DF9DE8EULL),  // 10^256
+    Extended(false, 0x43BB, 0xD226FC195C6A2F8CULL),  // 10^288
+    Extended(false, 0x4426, 0x81842F29F2CCE376ULL),  // 10^320
+    Extended(false, 0x4490, 0x9FA42700DB900AD2ULL),  // 10^352
+    Extended(false, 0x44FA, 0xC4C5E310AEF8AA17ULL),  // 10^384
+    Extended(false, 0x4564, 0xF28A9C07E9B09C59ULL),  // 10^416
+    Extended(false, 0x45CF, 0x957A4AE1EBF7F3D4ULL),  // 10^448
+    Extended(false, 0x4639, 0xB83ED8DC0795A262ULL),  // 10^480
+};
+constexpr Extended kPowersOfTenBy512[10] = {
+    Extended(false, 0x3FFF, 0x8000000000000000ULL),  // 10^0, unused
+    Extended(false, 0x46A3, 0xE319A0AEA60E91C7ULL),  // 10^512
+    Extended(false, 0x4D48, 0xC976758681750C17ULL),  // 10^1024
+    Extended(false, 0x53ED, 0xB2B8353B3993A7E4ULL),  // 10^1536
+    Extended(false, 0x5A92, 0x9E8B3B5DC53D5DE5ULL),  // 10^2048
+    Extended(false, 0x6137, 0x8CA554C020A1F0A6ULL),  // 10^2560
+    Extended(false, 0x67DB, 0xF9895D25D88B5A8BULL),  // 10^3072
+    Extended(false, 0x6E80, 0xDD5DC8A2BF27F3F8ULL),  // 10^3584
+    Extended(false, 0x7525, 0xC46052028A20979BULL),  // 10^4096
+    Extended(false, 0x7BCA, 0xAE3511626ED559F0ULL),  // 10^4608
+};
+
+// An unsigned 128-bit integer as two words.
+struct U128 {
+    std::uint64_t hi = 0;
+    std::uint64_t lo = 0;
+};
+
+U128 MultiplyWide(std::uint64_t a, std::uint64_t b) {
+    const std::uint64_t aLo = a & 0xFFFFFFFFu, aHi = a >> 32;
+    const std::uint64_t bLo = b & 0xFFFFFFFFu, bHi = b >> 32;
+    const std::uint64_t ll = aLo * bLo, lh = aLo * bHi, hl = aHi * bLo, hh = aHi * bHi;
+    // The middle sum cannot overflow: each term is below 2^64 - 2^33 + 1 plus 2^32.
+    const std::uint64_t mid = (ll >> 32) + (lh & 0xFFFFFFFFu) + (hl & 0xFFFFFFFFu);
+    U128 r;
+    r.lo = (mid << 32) | (ll & 0xFFFFFFFFu);
+    r.hi = hh + (lh >> 32) + (hl >> 32) + (mid >> 32);
+    return r;
+}
+
+U128 Sum(const U128& a, const U128& b, bool& carry) {
+    U128 r;
+    r.lo = a.lo + b.lo;
+    const std::uint64_t c = r.lo < a.lo ? 1 : 0;
+    r.hi = a.hi + b.hi + c;
+    carry = r.hi < a.hi || (r.hi == a.hi && c != 0);
+    return r;
+}
+
+U128 Difference(const U128& a, const U128& b) {  // needs a >= b
+    U128 r;
+    r.lo = a.lo - b.lo;
+    r.hi = a.hi - b.hi - (a.lo < b.lo ? 1 : 0);
+    return r;
+}
+
+U128 ShiftLeft(const U128& a, int n) {  // 0 <= n < 128
+    if (n == 0) return a;
+    if (n >= 64) return U128{a.lo << (n - 64), 0};
+    return U128{(a.hi << n) | (a.lo >> (64 - n)), a.lo << n};
+}
+
+// Shifts right by n >= 0 bits; every bit shifted out is OR-ed into bit 0, so
+// that the result still tells "exactly half" from "more than half".
+U128 ShiftRightJam(const U128& a, std::int64_t n) {
+    if (n <= 0) return a;
+    if (n < 64) {
+        const std::uint64_t lost = a.lo << (64 - n);
+        return U128{a.hi >> n, (a.hi << (64 - n)) | (a.lo >> n) | (lost != 0 ? 1 : 0)};
+    }
+    if (n == 64) return U128{0, a.hi | (a.lo != 0 ? 1 : 0)};
+    if (n < 128) {
+        const std::uint64_t lost = (a.hi << (128 - n)) | a.lo;
+        return U128{0, (a.hi >> (n - 64)) | (lost != 0 ? 1 : 0)};
+    }
+    return U128{0, (a.hi | a.lo) != 0 ? std::uint64_t{1} : 0};
+}
+
+int LeadingZeros(const U128& a) {
+    return a.hi != 0 ? std::countl_zero(a.hi) : 64 + std::countl_zero(a.lo);
+}
+
+// A finite non-zero value as sign, exponent and a significand with its top
+// bit set: the value is significand × 2^(exponent - 16383 - 63). Subnormals
+// come out with exponents below 1.
+struct Unpacked {
+    bool negative;
+    std::int32_t exponent;
+    std::uint64_t significand;
+};
+
+Unpacked Unpack(const Extended& x) {
+    // A subnormal's exponent field 0 weighs as 1.
+    std::int32_t exponent = x.exponent == 0 ? 1 : x.exponent;
+    const int shift = std::countl_zero(x.significand);
+    exponent -= shift;
+    return Unpacked{x.negative, exponent, x.significand << shift};
+}
+
+// The one place that rounds and detects overflow. The value is
+// (sig + extra / 2^64) × 2^(exponent - 16383 - 63) with the top bit of sig
+// set (or sig and extra both zero); it is rounded to nearest, ties to even,
+// at 64 bits, or at the subnormal precision when the exponent is below 1.
+Extended RoundAndPack(bool negative, std::int64_t exponent, std::uint64_t sig, std::uint64_t extra) {
+    if (sig == 0 && extra == 0) return Extended(negative, 0, 0);
+    if (exponent <= 0) {
+        const U128 shifted = ShiftRightJam(U128{sig, extra}, 1 - exponent);
+        sig = shifted.hi;
+        extra = shifted.lo;
+        exponent = 0;
+    }
+    if (extra > kHalf || (extra == kHalf && (sig & 1) != 0)) {
+        ++sig;
+        if (sig == 0) {
+            sig = kIntegerBit;
+            ++exponent;
+        }
+    }
+    // A subnormal that rounded up to the smallest normal value.
+    if (exponent == 0 && (sig & kIntegerBit) != 0) exponent = 1;
+    if (exponent >= Extended::kMaxExponent) throw EOverflow();
+    return Extended(negative, static_cast<std::uint16_t>(exponent), sig);
+}
+
+// The x87 "indefinite" value, answer to operations with no meaningful result.
+constexpr Extended kDefaultNaN{true, Extended::kMaxExponent, 0xC000000000000000ULL};
+
+Extended Quiet(Extended x) {
+    x.significand |= 0xC000000000000000ULL;
+    return x;
+}
+
+// Of two operands at least one of which is a NaN, the NaN that is the result.
+Extended PropagateNaN(const Extended& a, const Extended& b) {
+    if (a.IsNaN() && b.IsNaN()) {
+        const std::uint64_t ma = a.significand << 1, mb = b.significand << 1;
+        if (ma != mb) return Quiet(ma > mb ? a : b);
+        return Quiet(a.negative ? b : a);
+    }
+    return Quiet(a.IsNaN() ? a : b);
+}
+
+}  // namespace
+
+Extended Extended::FromUnsigned(std::uint64_t value) {
+    if (value == 0) return Extended();
+    const int shift = std::countl_zero(value);
+    return Extended(false, static_cast<std::uint16_t>(kBias + 63 - shift), value << shift);
+}
+
+Extended Extended::FromInteger(std::int64_t value) {
+    const std::uint64_t magnitude =
+        value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    Extended x = FromUnsigned(magnitude);
+    x.negative = value < 0;
+    return x;
+}
+
+Extended Multiply(const Extended& a, const Extended& b) {
+    const bool negative = a.negative != b.negative;
+    if (a.IsNaN() || b.IsNaN()) return PropagateNaN(a, b);
+    if (a.IsInfinity() || b.IsInfinity()) {
+        if (a.IsZero() || b.IsZero()) return kDefaultNaN;
+        return Extended::Infinity(negative);
+    }
+    if (a.IsZero() || b.IsZero()) return Extended(negative, 0, 0);
+    const Unpacked ua = Unpack(a), ub = Unpack(b);
+    // The product of two significands in [2^63, 2^64) lies in [2^126, 2^128).
+    U128 product = MultiplyWide(ua.significand, ub.significand);
+    std::int64_t exponent = std::int64_t{ua.exponent} + ub.exponent - kBias + 1;
+    if ((product.hi & kIntegerBit) == 0) {
+        product = ShiftLeft(product, 1);
+        --exponent;
+    }
+    return RoundAndPack(negative, exponent, product.hi, product.lo);
+}
+
+Extended Divide(const Extended& a, const Extended& b) {
+    const bool negative = a.negative != b.negative;
+    if (a.IsNaN() || b.IsNaN()) return PropagateNaN(a, b);
+    if (a.IsInfinity()) return b.IsInfinity() ? kDefaultNaN : Extended::Infinity(negative);
+    if (b.IsInfinity()) return Extended(negative, 0, 0);
+    if (b.IsZero()) return a.IsZero() ? kDefaultNaN : Extended::Infinity(negative);
+    if (a.IsZero()) return Extended(negative, 0, 0);
+    const Unpacked ua = Unpack(a), ub = Unpack(b);
+    // Long division giving q = floor(sa × 2^65 / sb), 65 or 66 bits, one bit
+    // a step; the remainder stays below sb, so it fits 64 bits plus the bit
+    // shifted out at each step.
+    std::uint64_t remainder = ua.significand;
+    const std::uint64_t divisor = ub.significand;
+    U128 quotient;
+    if (remainder >= divisor) {
+        remainder -= divisor;
+        quotient.lo = 1;
+    }
+    for (int i = 0; i < 65; ++i) {
+        const bool carry = (remainder & kIntegerBit) != 0;
+        remainder <<= 1;
+        quotient = ShiftLeft(quotient, 1);
+        if (carry || remainder >= divisor) {
+            remainder -= divisor;
+            quotient.lo |= 1;
+        }
+    }
+    const std::uint64_t sticky = remainder != 0 ? 1 : 0;  // below every quotient bit
+    // sa / sb lies in (1/2, 2): 66 bits when it is 1 or more.
+    std::int64_t exponent = std::int64_t{ua.exponent} - ub.exponent + kBias;
+    int shift = 2;
+    if ((quotient.hi & 2) == 0) {
+        shift = 1;
+        --exponent;
+    }
+    const std::uint64_t sig = (quotient.hi << (64 - shift)) | (quotient.lo >> shift);
+    const std::uint64_t extra = (quotient.lo << (64 - shift)) | sticky;
+    return RoundAndPack(negative, exponent, sig, extra);
+}
+
+Extended Add(const Extended& a, const Extended& b) {
+    if (a.IsNaN() || b.IsNaN()) return PropagateNaN(a, b);
+    if (a.IsInfinity() || b.IsInfinity()) {
+        if (a.IsInfinity() && b.IsInfinity() && a.negative != b.negative) return kDefaultNaN;
+        return a.IsInfinity() ? a : b;
+    }
+    if (a.IsZero() && b.IsZero()) return Extended(a.negative && b.negative, 0, 0);
+    if (a.IsZero()) return RoundAndPack(b.negative, Unpack(b).exponent, Unpack(b).significand, 0);
+    if (b.IsZero()) return RoundAndPack(a.negative, Unpack(a).exponent, Unpack(a).significand, 0);
+    Unpacked big = Unpack(a), small = Unpack(b);
+    if (big.exponent < small.exponent ||
+        (big.exponent == small.exponent && big.significand < small.significand)) {
+        std::swap(big, small);
+    }
+    const U128 x{big.significand, 0};
+    // When the shift drops bits, the difference below cancels at most one
+    // bit, so the sticky bit stays far below the rounding position.
+    const U128 y = ShiftRightJam(U128{small.significand, 0}, std::int64_t{big.exponent} - small.exponent);
+    std::int64_t exponent = big.exponent;
+    if (big.negative == small.negative) {
+        bool carry = false;
+        U128 sum = Sum(x, y, carry);
+        if (carry) {
+            sum = ShiftRightJam(sum, 1);
+            sum.hi |= kIntegerBit;
+            ++exponent;
+        }
+        return RoundAndPack(big.negative, exponent, sum.hi, sum.lo);
+    }
+    U128 difference = Difference(x, y);
+    if (difference.hi == 0 && difference.lo == 0) return Extended();  // x - x is +0
+    const int shift = LeadingZeros(difference);
+    difference = ShiftLeft(difference, shift);
+    return RoundAndPack(big.negative, exponent - shift, difference.hi, difference.lo);
+}
+
+Extended RoundToInteger(const Extended& x) {
+    if (!x.IsFinite() || x.IsZero()) return x;
+    const Unpacked u = Unpack(x);
+    const std::int32_t unbiased = u.exponent - kBias;
+    if (unbiased >= 63) return x;
+    if (unbiased < -1) return Extended(x.negative, 0, 0);
+    const int shift = 63 - unbiased;  // 1..64: the fraction bits
+    std::uint64_t integer = shift == 64 ? 0 : u.significand >> shift;
+    const std::uint64_t fraction = shift == 64 ? u.significand : u.significand << (64 - shift);
+    if (fraction > kHalf || (fraction == kHalf && (integer & 1) != 0)) ++integer;
+    Extended r = Extended::FromUnsigned(integer);
+    r.negative = x.negative;
+    return r;
+}
+
+std::uint64_t ToUnsigned(const Extended& x) {
+    if (x.IsNaN() || x.IsZero() || x.negative) return 0;
+    if (x.IsInfinity()) return std::numeric_limits<std::uint64_t>::max();
+    const Unpacked u = Unpack(x);
+    const std::int32_t unbiased = u.exponent - kBias;
+    if (unbiased < 0) return 0;
+    if (unbiased >= 64) return std::numeric_limits<std::uint64_t>::max();
+    return u.significand >> (63 - unbiased);
+}
+
+namespace {
+
+// -1, 0 or 1 for a < b, a == b, a > b; both operands ordered (not NaN).
+int Compare(const Extended& a, const Extended& b) {
+    if (a.IsZero() && b.IsZero()) return 0;
+    if (a.negative != b.negative) return a.negative ? -1 : 1;
+    const int sign = a.negative ? -1 : 1;
+    if (a.IsZero()) return -sign;
+    if (b.IsZero()) return sign;
+    if (a.IsInfinity() || b.IsInfinity()) {
+        if (a.IsInfinity() && b.IsInfinity()) return 0;
+        return a.IsInfinity() ? sign : -sign;
+    }
+    const Unpacked ua = Unpack(a), ub = Unpack(b);
+    if (ua.exponent != ub.exponent) return ua.exponent < ub.exponent ? -sign : sign;
+    if (ua.significand != ub.significand) return ua.significand < ub.significand ? -sign : sign;
+    return 0;
+}
+
+}  // namespace
+
+bool Less(const Extended& a, const Extended& b) {
+    return !a.IsNaN() && !b.IsNaN() && Compare(a, b) < 0;
+}
+
+bool Equal(const Extended& a, const Extended& b) {
+    return !a.IsNaN() && !b.IsNaN() && Compare(a, b) == 0;
+}
+
+Extended PowerOfTen(int n) { return kPowersOfTen[n]; }
+Extended PowerOfTenBy32(int k) { return kPowersOfTenBy32[k]; }
+Extended PowerOfTenBy512(int k) { return kPowersOfTenBy512[k]; }
+
+Extended ScaleByPowerOfTen(Extended x, int n) {
+    const bool divide = n < 0;
+    const int magnitude = divide ? -n : n;
+    auto apply = [&](const Extended& factor) {
+        x = divide ? Divide(x, factor) : Multiply(x, factor);
+    };
+    apply(kPowersOfTen[magnitude % 32]);
+    if (const int k = (magnitude / 32) % 16; k != 0) apply(kPowersOfTenBy32[k]);
+    if (const int k = magnitude / 512; k != 0) apply(kPowersOfTenBy512[k]);
+    return x;
+}
+
+}  // namespace eolica

@@ -1,0 +1,225 @@
+#include "NumberText.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace eolica {
+namespace {
+
+// Decimal exponents from this magnitude on give infinity or zero outright.
+constexpr std::int64_t kExponentLimit = 5120;
+// Exponent digits stop counting here; far beyond kExponentLimit and far
+// beyond any text length, so exponent plus scale never overflows.
+constexpr std::int64_t kExponentSaturation = std::int64_t{1} << 62;
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// What the scanner finds in a number text: where its mantissa digits are,
+// its decimal exponent, its sign, and the code to report.
+struct ScannedNumber {
+    std::string_view integerDigits;
+    std::string_view fractionDigits;
+    std::int64_t exponent = 0;  // saturated at ±kExponentSaturation
+    bool negative = false;
+    std::int64_t code = 0;
+};
+
+ScannedNumber Scan(std::string_view text) {
+    ScannedNumber s;
+    const std::size_t length = text.size();
+    std::size_t pos = 0;
+    auto fail = [&](std::size_t at) {  // at: 0-based index, length when the text ended
+        s.code = static_cast<std::int64_t>(at) + 1;
+        return s;
+    };
+    auto digitsFrom = [&](std::size_t start) {
+        while (pos < length && IsDigit(text[pos])) ++pos;
+        return text.substr(start, pos - start);
+    };
+
+    while (pos < length && text[pos] == ' ') ++pos;
+    if (pos < length && (text[pos] == '+' || text[pos] == '-')) {
+        s.negative = text[pos] == '-';
+        ++pos;
+    }
+    if (pos == length) return fail(pos);
+    s.integerDigits = digitsFrom(pos);
+    if (pos < length && text[pos] == '.') {
+        ++pos;
+        s.fractionDigits = digitsFrom(pos);
+    }
+    if (pos < length && (text[pos] == 'E' || text[pos] == 'e')) {
+        ++pos;
+        bool exponentNegative = false;
+        if (pos < length && (text[pos] == '+' || text[pos] == '-')) {
+            exponentNegative = text[pos] == '-';
+            ++pos;
+        }
+        if (pos == length || !IsDigit(text[pos])) return fail(pos);
+        std::int64_t exponent = 0;
+        for (const char c : digitsFrom(pos)) {
+            exponent = std::min(exponent * 10 + (c - '0'), kExponentSaturation);
+        }
+        s.exponent = exponentNegative ? -exponent : exponent;
+    }
+    if (pos < length) return fail(pos);
+    return s;
+}
+
+// Folds the digits into the accumulator as accumulator × 10 + digit, each
+// operation in extended precision. While the accumulator stays below 2^64
+// every such step is exact, so plain integers give the same bits faster.
+Extended FoldDigits(std::string_view integerDigits, std::string_view fractionDigits) {
+    constexpr std::uint64_t kExactLimit = (UINT64_MAX - 9) / 10;
+    std::uint64_t exact = 0;
+    Extended accumulator;
+    bool inExtended = false;
+    const Extended ten = Extended::FromUnsigned(10);
+    for (const std::string_view digits : {integerDigits, fractionDigits}) {
+        for (const char c : digits) {
+            const auto digit = static_cast<std::uint64_t>(c - '0');
+            if (!inExtended && exact <= kExactLimit) {
+                exact = exact * 10 + digit;
+                continue;
+            }
+            if (!inExtended) {
+                accumulator = Extended::FromUnsigned(exact);
+                inExtended = true;
+            }
+            accumulator = Add(Multiply(accumulator, ten), Extended::FromUnsigned(digit));
+        }
+    }
+    return inExtended ? accumulator : Extended::FromUnsigned(exact);
+}
+
+}  // namespace
+
+ReadResult ReadNumber(std::string_view text) {
+    const ScannedNumber s = Scan(text);
+    ReadResult result;
+    result.value = FoldDigits(s.integerDigits, s.fractionDigits);
+    result.code = s.code;
+    if (s.code != 0) return result;
+
+    // Both terms are far inside the 64-bit range: the scale is at most the
+    // text's length, the exponent saturated at 2^62.
+    const std::int64_t n = s.exponent - static_cast<std::int64_t>(s.fractionDigits.size());
+    if (n >= kExponentLimit) {
+        result.value = Extended::Infinity();
+    } else if (n <= -kExponentLimit) {
+        result.value = Extended();
+    } else {
+        result.value = ScaleByPowerOfTen(result.value, static_cast<int>(n));
+    }
+    if (s.negative) result.value = Negate(result.value);
+    return result;
+}
+
+namespace {
+
+constexpr int kStringDigits = 18;
+
+// The power-of-two exponent b of a finite non-zero m = f × 2^b, 1 <= f < 2.
+std::int64_t BinaryExponent(const Extended& m) {
+    std::int64_t exponent = m.exponent == 0 ? 1 : m.exponent;
+    for (std::uint64_t s = m.significand; (s & Extended::kIntegerBit) == 0; s <<= 1) --exponent;
+    return exponent - Extended::kBias;
+}
+
+// floor(a / b) for b > 0.
+std::int64_t FloorDivide(std::int64_t a, std::int64_t b) {
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+// Adds 1 at digits[last], carrying to the left. Returns true when the carry
+// runs out of digits[0].
+bool RoundUpAt(std::string& digits, std::size_t last) {
+    for (std::size_t i = last + 1; i-- > 0;) {
+        if (digits[i] != '9') {
+            ++digits[i];
+            return false;
+        }
+        digits[i] = '0';
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string WriteFixed(const Extended& x, int decimals) {
+    if (x.IsNaN()) return "NAN";
+    if (x.IsInfinity()) return x.negative ? "-INF" : "INF";
+    decimals = std::clamp(decimals, 0, kMaxDecimals);
+    const bool negative = x.negative;
+    Extended m = Abs(x);
+
+    // Bring m into [1, 16) by powers of ten, counting them in D. The
+    // estimate b × 19728 / 65536 stays below b × log10(2), so each step
+    // divides by at most m's own magnitude.
+    std::int64_t decimalExponent = 0;
+    if (!Less(m, Extended::FromUnsigned(10))) {
+        for (;;) {
+            const std::int64_t d = FloorDivide(BinaryExponent(m) * 19728, 65536);
+            if (d == 0) break;
+            m = ScaleByPowerOfTen(m, static_cast<int>(-d));
+            decimalExponent += d;
+        }
+    }
+
+    // 18 digits of m × 10^17, with a leading "1" in front when m >= 10.
+    std::uint64_t integer = ToUnsigned(RoundToInteger(Multiply(m, PowerOfTen(kStringDigits - 1))));
+    constexpr std::uint64_t kTenToThe18 = 1000000000000000000ULL;
+    const bool extraOne = integer >= kTenToThe18;
+    if (extraOne) integer -= kTenToThe18;
+    std::string digits(kStringDigits, '0');
+    for (std::size_t i = kStringDigits; i-- > 0; integer /= 10) digits[i] = static_cast<char>('0' + integer % 10);
+    if (extraOne) digits.insert(digits.begin(), '1');
+
+    if (decimalExponent > 35) {
+        // Scientific form: two digits rounded half up by the third.
+        std::string head = digits.substr(0, 2);
+        bool carried = false;
+        if (digits[2] >= '5') carried = RoundUpAt(head, 1);
+        if (carried) head = "10";
+        const std::int64_t exponent = decimalExponent + (extraOne ? 1 : 0) + (carried ? 1 : 0);
+        std::string text;
+        text += negative ? '-' : ' ';
+        text += head[0];
+        text += '.';
+        text += head[1];
+        text += 'E';
+        text += exponent < 0 ? '-' : '+';
+        const std::int64_t magnitude = exponent < 0 ? -exponent : exponent;
+        std::array<char, 4> e{};
+        std::int64_t rest = magnitude;
+        for (std::size_t i = e.size(); i-- > 0; rest /= 10) e[i] = static_cast<char>('0' + rest % 10);
+        text.append(e.data(), e.size());
+        return text;
+    }
+
+    // Fixed form: the integer digits, the decimals, and the digit after them
+    // deciding the rounding; digits past the string are "0".
+    const std::size_t integerCount = static_cast<std::size_t>(decimalExponent) + (extraOne ? 2 : 1);
+    const std::size_t printed = integerCount + static_cast<std::size_t>(decimals);
+    digits.resize(printed + 1, '0');
+    const char next = digits[printed];
+    digits.resize(printed);
+    if (next >= '5' && RoundUpAt(digits, printed - 1)) digits.insert(digits.begin(), '1');
+    const std::size_t point = digits.size() - static_cast<std::size_t>(decimals);
+
+    std::string text;
+    text.reserve(digits.size() + 2);
+    if (negative) text += '-';
+    text.append(digits, 0, point);
+    if (decimals > 0) {
+        text += '.';
+        text.append(digits, point, std::string::npos);
+    }
+    return text;
+}
+
+}  // namespace eolica
