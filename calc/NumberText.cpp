@@ -62,7 +62,8 @@ ScannedNumber Scan(std::string_view text) {
         if (pos == length || !IsDigit(text[pos])) return fail(pos);
         std::int64_t exponent = 0;
         for (const char c : digitsFrom(pos)) {
-            exponent = std::min(exponent * 10 + (c - '0'), kExponentSaturation);
+            exponent = exponent > (kExponentSaturation - 9) / 10 ? kExponentSaturation
+                                                                  : exponent * 10 + (c - '0');
         }
         s.exponent = exponentNegative ? -exponent : exponent;
     }

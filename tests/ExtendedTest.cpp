@@ -1,0 +1,187 @@
+// Software extended arithmetic: rounding, the subnormal range, overflow and
+// the decimal scaling, on operands whose exact results are known.
+#include "Extended.h"
+#include "ExtendedBits.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+namespace eolica {
+namespace {
+
+constexpr std::uint64_t kTop = Extended::kIntegerBit;
+constexpr std::uint64_t kAllOnes = ~std::uint64_t{0};
+
+Extended Int(std::int64_t v) { return Extended::FromInteger(v); }
+Extended Pow2(int e, bool negative = false) {
+    return Extended(negative, static_cast<std::uint16_t>(Extended::kBias + e), kTop);
+}
+const Extended kMax{false, 0x7FFE, kAllOnes};
+const Extended kMinNormal{false, 1, kTop};
+const Extended kMinSubnormal{false, 0, 1};
+
+TEST(ExtendedIntegers, AreExactAcrossTheWholeRange) {
+    EXPECT_SAME_BITS(Extended(false, 0x4003, 0xC000000000000000ULL), Int(24));
+    EXPECT_SAME_BITS(Extended(true, 0x3FFF, kTop), Int(-1));
+    EXPECT_SAME_BITS(Extended(true, 0x403E, kTop), Int(INT64_MIN));
+    EXPECT_SAME_BITS(Extended(false, 0x403E, kAllOnes), Extended::FromUnsigned(UINT64_MAX));
+    EXPECT_SAME_BITS(Extended(), Int(0));
+}
+
+TEST(ExtendedDivision, GivesTheNearestValueToTheSystemsConstants) {
+    // The two constants of the wind calculation are exactly these quotients.
+    EXPECT_SAME_BITS(Extended(false, 0x3FFD, 0x8E38E38E38E38E39ULL), Divide(Int(5), Int(18)));
+    EXPECT_SAME_BITS(Extended(false, 0x3FF4, 0x83126E978D4FDF3BULL), Divide(Int(1), Int(2000)));
+    EXPECT_SAME_BITS(Extended(false, 0x3FFB, 0xCCCCCCCCCCCCCCCDULL), Divide(Int(1), Int(10)));
+    EXPECT_SAME_BITS(Extended(true, 0x3FFD, 0xAAAAAAAAAAAAAAABULL), Divide(Int(-1), Int(3)));
+    EXPECT_SAME_BITS(Extended(false, 0x3FFE, 0xAAAAAAAAAAAAAAABULL), Divide(Int(2), Int(3)));
+}
+
+struct BinaryCase {
+    const char* name;
+    Extended a, b, expected;
+};
+
+TEST(ExtendedAddition, RoundsToNearestWithTiesToEven) {
+    const BinaryCase cases[] = {
+        // 2^63 + 0.5: a tie, the even neighbour is 2^63.
+        {"tie down to even", Pow2(63), Pow2(-1), Pow2(63)},
+        // (2^63 + 1) + 0.5: a tie, the even neighbour is 2^63 + 2.
+        {"tie up to even", Extended(false, 0x403E, kTop | 1), Pow2(-1), Extended(false, 0x403E, kTop | 2)},
+        // 2^63 + 0.5 + a tiny bit: above half, rounds up.
+        {"above half", Pow2(63), Extended(false, 0x3FFE, kTop | 1), Extended(false, 0x403E, kTop | 1)},
+        // A carry out of the significand moves the exponent.
+        {"carry", Extended(false, 0x3FFF, kAllOnes), Pow2(-64), Pow2(1)},
+        // Far apart: the small one only decides rounding.
+        {"far apart", Pow2(0), Pow2(-1000), Pow2(0)},
+        {"cancellation", Extended(false, 0x3FFF, kTop | 1), Extended(true, 0x3FFF, kTop), Pow2(-63)},
+        {"borrow across one place", Pow2(0), Extended(true, 0x3FBF, kTop), Extended(false, 0x3FFE, kAllOnes)},
+        {"opposite zeros give +0", Extended(true, 0, 0), Extended(), Extended()},
+        {"negative zeros give -0", Extended(true, 0, 0), Extended(true, 0, 0), Extended(true, 0, 0)},
+        {"x - x gives +0", Int(-7), Int(7), Extended()},
+        {"zero keeps the other operand", Extended(), Int(-3), Int(-3)},
+        {"subnormals add exactly", kMinSubnormal, kMinSubnormal, Extended(false, 0, 2)},
+        {"subnormal sum becomes normal", Extended(false, 0, kTop - 1), kMinSubnormal, kMinNormal},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_SAME_BITS(c.expected, Add(c.a, c.b));
+        EXPECT_SAME_BITS(c.expected, Add(c.b, c.a));
+    }
+}
+
+TEST(ExtendedMultiplication, RoundsAndUnderflowsGradually) {
+    const BinaryCase cases[] = {
+        {"exact", Int(10), Int(10), Int(100)},
+        {"signs", Int(-3), Int(7), Int(-21)},
+        {"signed zero", Extended(), Int(-5), Extended(true, 0, 0)},
+        // (2^64 - 1)^2 = 2^128 - 2^65 + 1: the low word is only 1, so it
+        // rounds down to the top word.
+        {"all ones squared", Extended(false, 0x3FFF, kAllOnes), Extended(false, 0x3FFF, kAllOnes),
+         Extended(false, 0x4000, 0xFFFFFFFFFFFFFFFEULL)},
+        // (1 + 2^-63)^2 = 1 + 2^-62 + 2^-126: the excess is far below half.
+        {"small excess rounds down", Extended(false, 0x3FFF, kTop | 1), Extended(false, 0x3FFF, kTop | 1),
+         Extended(false, 0x3FFF, kTop | 2)},
+        // (1 + 2^-32)^2 = 1 + 2^-31 + 2^-64: exactly half a place, to even.
+        {"tie to even", Extended(false, 0x3FFF, kTop | (1ULL << 31)), Extended(false, 0x3FFF, kTop | (1ULL << 31)),
+         Extended(false, 0x3FFF, kTop | (1ULL << 32))},
+        {"into the subnormal range", kMinNormal, Pow2(-1), Extended(false, 0, kTop >> 1)},
+        {"smallest subnormal halved is a tie to 0", kMinSubnormal, Pow2(-1), Extended()},
+        {"three halves of it round to two", Extended(false, 0, 3), Pow2(-1), Extended(false, 0, 2)},
+        {"below every subnormal", kMinNormal, kMinNormal, Extended()},
+        {"negative underflow keeps its sign", kMinNormal, Extended(true, 1, kTop), Extended(true, 0, 0)},
+        {"subnormal times large", kMinSubnormal, Pow2(16000), Pow2(-445)},
+        {"largest finite", kMax, Pow2(0), kMax},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_SAME_BITS(c.expected, Multiply(c.a, c.b));
+        EXPECT_SAME_BITS(c.expected, Multiply(c.b, c.a));
+    }
+}
+
+TEST(ExtendedDivision, HandlesRangeEnds) {
+    const BinaryCase cases[] = {
+        {"exact", Int(144), Int(12), Int(12)},
+        {"to subnormal", kMinNormal, Int(4), Extended(false, 0, kTop >> 2)},
+        {"smallest subnormal over 3", Extended(false, 0, 3), Int(3), kMinSubnormal},
+        {"subnormal dividend", kMinSubnormal, kMinSubnormal, Pow2(0)},
+        {"quotient below one", Int(1), Extended(false, 0x3FFF, kAllOnes), Extended(false, 0x3FFE, kTop | 1)},
+        {"negative zero dividend", Extended(true, 0, 0), Int(3), Extended(true, 0, 0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_SAME_BITS(c.expected, Divide(c.a, c.b));
+    }
+}
+
+TEST(ExtendedOverflow, ThrowsTheFloatingPointOverflowError) {
+    EXPECT_THROW(Multiply(kMax, Int(2)), EOverflow);
+    EXPECT_THROW(Add(kMax, kMax), EOverflow);
+    EXPECT_THROW(Add(Extended(true, 0x7FFE, kAllOnes), Extended(true, 0x7FFE, kAllOnes)), EOverflow);
+    EXPECT_THROW(Divide(kMax, Pow2(-1)), EOverflow);
+    EXPECT_THROW(Divide(Int(1), kMinSubnormal), EOverflow);
+    // Half a place above the largest value is a tie that rounds up to even,
+    // past the range; a quarter place rounds back down.
+    EXPECT_THROW(Add(kMax, Pow2(16383 - 64)), EOverflow);
+    EXPECT_SAME_BITS(kMax, Add(kMax, Pow2(16383 - 65)));
+    try {
+        Multiply(kMax, kMax);
+        FAIL() << "no overflow";
+    } catch (const EOverflow& e) {
+        EXPECT_STREQ("Floating point overflow", e.what());
+    }
+}
+
+TEST(ExtendedRounding, ToIntegerTiesToEven) {
+    const struct {
+        Extended in, out;
+    } cases[] = {
+        {Divide(Int(5), Int(2)), Int(2)},      {Divide(Int(7), Int(2)), Int(4)},
+        {Divide(Int(-5), Int(2)), Int(-2)},    {Divide(Int(1), Int(2)), Extended()},
+        {Divide(Int(3), Int(4)), Int(1)},      {Divide(Int(-2), Int(5)), Extended(true, 0, 0)},
+        {Divide(Int(11), Int(10)), Int(1)},    {Pow2(63), Pow2(63)},
+        {Extended(false, 0x403D, kAllOnes), Pow2(63)},  // 2^63 - 0.5 rounds to even 2^63
+        {kMinSubnormal, Extended()},
+    };
+    for (const auto& c : cases) EXPECT_SAME_BITS(c.out, RoundToInteger(c.in)) << Bits(c.in);
+}
+
+TEST(ExtendedConversion, ToUnsignedTruncatesAndSaturates) {
+    EXPECT_EQ(0u, ToUnsigned(Int(-3)));
+    EXPECT_EQ(12u, ToUnsigned(Divide(Int(25), Int(2))));
+    EXPECT_EQ(UINT64_MAX, ToUnsigned(Extended::FromUnsigned(UINT64_MAX)));
+    EXPECT_EQ(UINT64_MAX, ToUnsigned(Pow2(64)));
+    EXPECT_EQ(0u, ToUnsigned(Divide(Int(1), Int(3))));
+}
+
+TEST(ExtendedComparison, OrdersValuesNumerically) {
+    EXPECT_TRUE(Less(Int(-2), Int(1)));
+    EXPECT_TRUE(Less(Int(-2), Int(-1)));
+    EXPECT_FALSE(Less(Int(3), Int(3)));
+    EXPECT_TRUE(Less(kMinSubnormal, kMinNormal));
+    EXPECT_TRUE(Less(Extended(true, 0, 5), Extended()));
+    EXPECT_TRUE(Equal(Extended(true, 0, 0), Extended()));
+    EXPECT_TRUE(Less(kMax, Extended::Infinity()));
+    EXPECT_FALSE(Less(Extended(false, 0x7FFF, 0xC000000000000000ULL), Int(1)));
+    EXPECT_FALSE(Equal(Extended(false, 0x7FFF, 0xC000000000000000ULL), Extended(false, 0x7FFF, 0xC000000000000000ULL)));
+}
+
+TEST(ExtendedScaling, AppliesUpToThreeFactorsInOrder) {
+    // 10^-1 is a single division.
+    EXPECT_SAME_BITS(Divide(Int(15), Int(10)), ScaleByPowerOfTen(Int(15), -1));
+    // 10^37 = 10^5 × 10^32, applied one after the other.
+    EXPECT_SAME_BITS(Multiply(Multiply(Int(3), PowerOfTen(5)), PowerOfTenBy32(1)), ScaleByPowerOfTen(Int(3), 37));
+    // 10^-4931 = 10^-3 / 10^(32·10) / 10^(512·9).
+    EXPECT_SAME_BITS(Divide(Divide(Divide(Int(7), PowerOfTen(3)), PowerOfTenBy32(10)), PowerOfTenBy512(9)),
+                     ScaleByPowerOfTen(Int(7), -4931));
+    // 10^512 alone: the factor 10^0 is exact and the middle factor is skipped.
+    EXPECT_SAME_BITS(PowerOfTenBy512(1), ScaleByPowerOfTen(Int(1), 512));
+    EXPECT_SAME_BITS(Int(1), ScaleByPowerOfTen(Int(1), 0));
+    EXPECT_THROW(ScaleByPowerOfTen(Int(2), 4932), EOverflow);
+    EXPECT_SAME_BITS(Extended(), ScaleByPowerOfTen(Int(1), -5119));
+}
+
+}  // namespace
+}  // namespace eolica

@@ -1,0 +1,198 @@
+// Number texts: the strict reading syntax with its codes and partial values,
+// the decimal scaling, hostile lengths, and the fixed and scientific writing.
+#include "NumberText.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "ExtendedBits.h"
+
+namespace eolica {
+namespace {
+
+Extended Int(std::int64_t v) { return Extended::FromInteger(v); }
+Extended Ratio(std::int64_t a, std::int64_t b) { return Divide(Int(a), Int(b)); }
+
+struct ReadCase {
+    std::string text;
+    Extended value;
+    std::int64_t code;
+};
+
+void ExpectReads(const ReadCase& c) {
+    SCOPED_TRACE("text [" + c.text + "]");
+    const ReadResult r = ReadNumber(c.text);
+    EXPECT_EQ(c.code, r.code);
+    EXPECT_SAME_BITS(c.value, r.value);
+}
+
+TEST(ReadNumberSyntax, AcceptsTheNumberForms) {
+    const ReadCase cases[] = {
+        {"10", Int(10), 0},
+        {" 10", Int(10), 0},
+        {"   -10", Int(-10), 0},
+        {"+5", Int(5), 0},
+        {"12.", Int(12), 0},
+        {".5", Ratio(1, 2), 0},
+        {".", Int(0), 0},
+        {"1e2", Int(100), 0},
+        {"1E2", Int(100), 0},
+        {"1e+2", Int(100), 0},
+        {"1e-2", Ratio(1, 100), 0},
+        {"e5", Int(0), 0},
+        {"-e5", Extended(true, 0, 0), 0},
+        {"-0", Extended(true, 0, 0), 0},
+        {"1.5", Ratio(15, 10), 0},
+        {"0.1", Ratio(1, 10), 0},
+        {"2.5e-3", Ratio(25, 10000), 0},
+        {"007", Int(7), 0},
+        {"1.25e1", Ratio(125, 10), 0},
+        {"0e5119", Int(0), 0},
+        {"0e5120", Extended::Infinity(), 0},
+        {"-0e5120", Extended::Infinity(true), 0},
+        {"5e-5120", Int(0), 0},
+        {"-5e-5120", Extended(true, 0, 0), 0},
+    };
+    for (const auto& c : cases) ExpectReads(c);
+}
+
+TEST(ReadNumberSyntax, ReportsTheFirstMisfitAndThePartialDigits) {
+    const ReadCase cases[] = {
+        {"10 ", Int(10), 3},
+        {"7,5", Int(7), 2},
+        {"5e", Int(5), 3},
+        {"abc", Int(0), 1},
+        {"-", Int(0), 2},
+        {" ", Int(0), 2},
+        {"  +", Int(0), 4},
+        {"", Int(0), 1},
+        {"1.5x", Int(15), 4},
+        {"1e5x", Int(1), 4},
+        {"1.5e+x", Int(15), 6},
+        {"-12.5e", Int(125), 7},
+        {"1e+", Int(1), 4},
+        {"\t1", Int(0), 1},  // only the blank is skipped
+        {"1..2", Int(1), 3},
+        {"--1", Int(0), 2},
+        {"1-", Int(1), 2},
+        {"1e2.5", Int(1), 4},
+        {"12 34", Int(12), 3},
+        {std::string("1\0" "2", 3), Int(1), 2},
+        {"\xE0", Int(0), 1},
+    };
+    for (const auto& c : cases) ExpectReads(c);
+}
+
+TEST(ReadNumberDigits, FoldEachDigitInExtendedPrecision) {
+    // Up to 19 digits are exact.
+    ExpectReads({"1234567890123456789", Extended::FromUnsigned(1234567890123456789ULL), 0});
+    ExpectReads({"18446744073709551615", Extended::FromUnsigned(UINT64_MAX), 0});
+    // Beyond 2^64 each step rounds: 18446744073709551615 × 10 + 9 rounded.
+    const Extended folded = Add(Multiply(Extended::FromUnsigned(UINT64_MAX), Int(10)), Int(9));
+    ExpectReads({"184467440737095516159", folded, 0});
+    ExpectReads({"184467440737095516159x", folded, 22});
+    // Leading zeros after the point only lower the scale.
+    ExpectReads({"0.0000000001", Divide(Int(1), Extended::FromUnsigned(10000000000ULL)), 0});
+}
+
+TEST(ReadNumberRange, OverflowsBeyondTheExtendedRange) {
+    EXPECT_THROW(ReadNumber("1e4933"), EOverflow);
+    EXPECT_THROW(ReadNumber("-2e4932"), EOverflow);
+    EXPECT_NO_THROW(ReadNumber("1e4932"));
+    // The accumulator itself overflows after about 4933 digits, even when
+    // the text turns out malformed.
+    EXPECT_THROW(ReadNumber(std::string(5000, '9') + "x"), EOverflow);
+    // Below the range the value fades to zero silently.
+    ExpectReads({"1e-5000", Int(0), 0});
+    EXPECT_FALSE(ReadNumber("1e-4940").value.IsZero());  // a subnormal
+}
+
+TEST(ReadNumberHostileInput, StaysBoundedAndExact) {
+    // A million digits after the point: the scale saturates to zero.
+    ExpectReads({"0." + std::string(1000000, '0') + "1", Int(0), 0});
+    // Exponent and scale cancel exactly, however long both are.
+    ExpectReads({"0." + std::string(99999, '0') + "1e100000", Int(1), 0});
+    // Exponents of any length saturate instead of wrapping.
+    ExpectReads({"1e" + std::string(100000, '9'), Extended::Infinity(), 0});
+    ExpectReads({"1e-" + std::string(100000, '9'), Int(0), 0});
+    ExpectReads({"0e99999999999999999999999999999", Extended::Infinity(), 0});
+    ExpectReads({"1e18446744073709551616", Extended::Infinity(), 0});
+    // A million zeros read as zero; the failure position is exact.
+    ExpectReads({std::string(1000000, '0') + "x", Int(0), 1000001});
+}
+
+struct WriteCase {
+    Extended value;
+    int decimals;
+    std::string text;
+};
+
+TEST(WriteFixedText, WritesTwoDecimalsRoundedHalfUpOnTheDigits) {
+    const WriteCase cases[] = {
+        {Int(0), 2, "0.00"},
+        {Ratio(1, 16), 2, "0.06"},
+        {Ratio(1, 8), 2, "0.13"},
+        {Ratio(-1, 8), 2, "-0.13"},
+        {Ratio(-1, 1000), 2, "-0.00"},
+        {Extended(true, 0, 0), 2, "-0.00"},
+        {Int(12), 2, "12.00"},
+        {Ratio(1095, 2), 2, "547.50"},
+        {Add(Extended::FromUnsigned(1000000000000000000ULL), Ratio(1, 2)), 2, "1000000000000000000.00"},
+        // 2^120 - 2^56, the largest value written in fixed form.
+        {Extended(false, 16383 + 119, ~std::uint64_t{0}), 2, "1329227995784915873000000000000000000.00"},
+        {Int(4380), 2, "4380.00"},
+        {Ratio(2, 3), 2, "0.67"},
+        {Ratio(-2, 3), 2, "-0.67"},
+        {Ratio(1999, 200), 2, "10.00"},  // 9.995: the carry runs out of the first digit
+        {Ratio(19999, 200), 2, "100.00"},
+        {Int(123456789), 2, "123456789.00"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.text, WriteFixed(c.value, c.decimals)) << Bits(c.value);
+}
+
+TEST(WriteFixedText, HonoursTheRequestedDecimals) {
+    const WriteCase cases[] = {
+        {Ratio(1, 2), 0, "1"},      // half up on the digits, not to even
+        {Ratio(5, 2), 0, "3"},
+        {Ratio(19, 2), 0, "10"},
+        {Ratio(-1, 2), 0, "-1"},
+        {Ratio(1, 4), 0, "0"},
+        {Ratio(1, 8), 5, "0.12500"},
+        {Int(7), -3, "7"},          // fewer than none is none
+        // Digits past the 18 of the string are zeros.
+        {Ratio(1, 3), 20, "0.33333333333333333000"},
+        {Ratio(10, 3), 20, "3.33333333333333333000"},
+        {Ratio(100, 3), 18, "33.333333333333333300"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.text, WriteFixed(c.value, c.decimals)) << Bits(c.value);
+    // More than 216 decimals are cut to 216.
+    EXPECT_EQ("1." + std::string(216, '0'), WriteFixed(Int(1), 216));
+    EXPECT_EQ("1." + std::string(216, '0'), WriteFixed(Int(1), 1000));
+}
+
+TEST(WriteFixedText, SwitchesToTheScientificFormFromTwoToThe120) {
+    const WriteCase cases[] = {
+        {Extended(false, 16383 + 120, Extended::kIntegerBit), 2, " 1.3E+0036"},
+        {ReadNumber("1.6e36").value, 2, " 1.6E+0036"},
+        {ReadNumber("-1.6e36").value, 2, "-1.6E+0036"},
+        {ReadNumber("1.05e37").value, 2, " 1.1E+0037"},
+        {ReadNumber("9.96e37").value, 7, " 1.0E+0038"},  // carry: the exponent grows
+        {ReadNumber("1.26e38").value, 0, " 1.3E+0038"},
+        {ReadNumber("2.4e40").value, 2, " 2.4E+0040"},
+        {ReadNumber("1e4931").value, 2, " 1.0E+4931"},
+        {Extended(false, 0x7FFE, ~std::uint64_t{0}), 2, " 1.2E+4932"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.text, WriteFixed(c.value, c.decimals)) << Bits(c.value);
+}
+
+TEST(WriteFixedText, WritesValuesNoStoredRealCanHold) {
+    EXPECT_EQ("INF", WriteFixed(Extended::Infinity(), 2));
+    EXPECT_EQ("-INF", WriteFixed(Extended::Infinity(true), 2));
+    EXPECT_EQ("NAN", WriteFixed(Extended(false, 0x7FFF, 0xC000000000000000ULL), 2));
+    EXPECT_EQ("0.00", WriteFixed(Extended(false, 0, 1), 2));  // the smallest subnormal
+}
+
+}  // namespace
+}  // namespace eolica
