@@ -1,0 +1,78 @@
+// One whole press of "calcola" without a window: Button1Click on a minimal
+// window that only holds texts, against the plain calculation with
+// strtold, long double and snprintf delivering the same three texts.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "PairReporter.h"
+#include "PlainCalculation.h"
+#include "WindEnergy.h"
+
+namespace {
+
+// The least a window can be: the speed text in, the three results out.
+class TextWindow : public eolica::CalculatorWindow {
+public:
+    explicit TextWindow(std::string speed) : speed_(std::move(speed)) {}
+    std::string Edit1Text() override { return speed_; }
+    void ShowWarning(const std::string& message) override { warning = message; }
+    void SetEdit2Text(const std::string& text) override { edit2 = text; }
+    void SetEdit3Text(const std::string& text) override { edit3 = text; }
+    void SetEdit4Text(const std::string& text) override { edit4 = text; }
+
+    std::string warning, edit2, edit3, edit4;
+
+private:
+    std::string speed_;
+};
+
+// The plain side's window: the same texts in plain fields.
+struct PlainWindow {
+    std::string edit1, warning, edit2, edit3, edit4;
+};
+
+constexpr const char* kSpeeds[][2] = {
+    {"36", "36"},
+    {"72.5", "72.5"},
+    {"1e2", "1e2"},
+    {"blank-12.", " 12."},
+    {"100.25", "100.25"},
+};
+
+void RegisterPressPairs() {
+    for (const auto& [label, text] : kSpeeds) {
+        const std::string speed = text;
+        eolica::bench::RegisterPair(
+            std::string("press/") + label,
+            [speed](benchmark::State& state) {
+                TextWindow window(speed);
+                for (auto _ : state) {
+                    eolica::Button1Click(window);
+                    benchmark::DoNotOptimize(window.edit4.data());
+                }
+            },
+            [speed](benchmark::State& state) {
+                PlainWindow window{speed, {}, {}, {}, {}};
+                for (auto _ : state) {
+                    benchmark::DoNotOptimize(window.edit1.data());
+                    const eolica::bench::PlainResult r = eolica::bench::PlainCalculate(window.edit1.c_str());
+                    if (r.malformed) {
+                        window.warning = "malformed";
+                        continue;
+                    }
+                    window.edit2 = r.power;
+                    window.edit3 = r.energyDay;
+                    window.edit4 = r.energyYear;
+                    benchmark::DoNotOptimize(window.edit4.data());
+                }
+            });
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    RegisterPressPairs();
+    return eolica::bench::RunWithPairTable(argc, argv);
+}

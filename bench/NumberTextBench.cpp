@@ -1,0 +1,100 @@
+// ReadNumber against strtold and WriteFixed(x, 2) against snprintf("%.2Lf"),
+// case by case on the same texts and the same values, in one run.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "HardwareExtended.h"
+#include "NumberText.h"
+#include "PairReporter.h"
+#include "SixByteReal.h"
+
+namespace {
+
+using eolica::Extended;
+
+// Typical speed texts, and two 20-digit mantissas.
+constexpr const char* kReadTexts[][2] = {
+    {"36", "36"},
+    {"72.5", "72.5"},
+    {"1e2", "1e2"},
+    {"100.25", "100.25"},
+    {"blank-12.", " 12."},
+    {"20-digit-integer", "12345678901234567890"},
+    {"20-digit-fraction", "1234567890.1234567890"},
+};
+
+// Values as the calculation writes them: read, then passed through the
+// six-byte storage real.
+Extended Stored(const char* text) {
+    return eolica::ToExtended(eolica::FromExtended(eolica::ReadNumber(text).value));
+}
+
+constexpr const char* kWriteValues[][2] = {
+    {"below-10", "3.14159"},
+    {"1e5", "93878.6"},
+    {"1e18", "1.23456789e18"},
+    {"scientific-1e36", "1.6e36"},
+};
+
+void RegisterReadPairs() {
+    for (const auto& [label, text] : kReadTexts) {
+        const std::string copy = text;
+        eolica::bench::RegisterPair(
+            std::string("read/") + label,
+            [copy](benchmark::State& state) {
+                std::string input = copy;
+                for (auto _ : state) {
+                    benchmark::DoNotOptimize(input.data());
+                    auto result = eolica::ReadNumber(input);
+                    benchmark::DoNotOptimize(result);
+                }
+            },
+            [copy](benchmark::State& state) {
+                std::string input = copy;
+                for (auto _ : state) {
+                    benchmark::DoNotOptimize(input.data());
+                    char* end = nullptr;
+                    long double value = std::strtold(input.c_str(), &end);
+                    benchmark::DoNotOptimize(value);
+                    benchmark::DoNotOptimize(end);
+                }
+            });
+    }
+}
+
+void RegisterWritePairs() {
+    for (const auto& [label, text] : kWriteValues) {
+        const Extended value = Stored(text);
+        eolica::bench::RegisterPair(
+            std::string("write/") + label,
+            [value](benchmark::State& state) {
+                Extended x = value;
+                for (auto _ : state) {
+                    benchmark::DoNotOptimize(x);
+                    std::string out = eolica::WriteFixed(x, 2);
+                    benchmark::DoNotOptimize(out.data());
+                }
+            },
+            [value](benchmark::State& state) {
+                long double x = eolica::bench::ToHardware(value);
+                char out[64];
+                for (auto _ : state) {
+                    benchmark::DoNotOptimize(x);
+                    const int n = std::snprintf(out, sizeof out, "%.2Lf", x);
+                    benchmark::DoNotOptimize(n);
+                    benchmark::DoNotOptimize(out);
+                }
+            });
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    RegisterReadPairs();
+    RegisterWritePairs();
+    return eolica::bench::RunWithPairTable(argc, argv);
+}

@@ -1,0 +1,76 @@
+#include "PairReporter.h"
+
+#include <cstdio>
+#include <ostream>
+#include <string_view>
+
+namespace eolica::bench {
+namespace {
+
+constexpr std::string_view kOurs = "/ours";
+constexpr std::string_view kBaseline = "/baseline";
+
+bool EndsWith(std::string_view text, std::string_view suffix) {
+    return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+
+double ToNanoseconds(const benchmark::BenchmarkReporter::Run& run) {
+    double t = run.GetAdjustedRealTime();
+    switch (run.time_unit) {
+        case benchmark::kSecond: t *= 1e9; break;
+        case benchmark::kMillisecond: t *= 1e6; break;
+        case benchmark::kMicrosecond: t *= 1e3; break;
+        case benchmark::kNanosecond: break;
+    }
+    return t;
+}
+
+}  // namespace
+
+PairReporter::PairReporter() : benchmark::ConsoleReporter(OO_Tabular) {}
+
+void PairReporter::ReportRuns(const std::vector<Run>& reports) {
+    benchmark::ConsoleReporter::ReportRuns(reports);
+    for (const Run& run : reports) {
+        if (run.error_occurred) continue;
+        const bool median = run.run_type == Run::RT_Aggregate;
+        if (median && run.aggregate_name != "median") continue;
+        const std::string& name = run.run_name.function_name;
+        const bool ours = EndsWith(name, kOurs);
+        if (!ours && !EndsWith(name, kBaseline)) continue;
+        const std::string pair = name.substr(0, name.size() - (ours ? kOurs : kBaseline).size());
+        if (!pairs_.contains(pair)) order_.push_back(pair);
+        Side& side = ours ? pairs_[pair].ours : pairs_[pair].baseline;
+        // A median, once seen, wins over the single repetitions.
+        if (side.fromMedian && !median) continue;
+        side.nanoseconds = ToNanoseconds(run);
+        side.fromMedian = median;
+    }
+}
+
+void PairReporter::Finalize() {
+    benchmark::ConsoleReporter::Finalize();
+    std::ostream& out = GetOutputStream();
+    out << "\n| pair | ours (ns) | baseline (ns) | ratio |\n|---|---:|---:|---:|\n";
+    for (const std::string& name : order_) {
+        const Pair& p = pairs_.at(name);
+        if (p.ours.nanoseconds < 0 || p.baseline.nanoseconds < 0) continue;
+        char line[256];
+        std::snprintf(line, sizeof line, "| %s | %.1f | %.1f | %.2f |\n", name.c_str(),
+                      p.ours.nanoseconds, p.baseline.nanoseconds,
+                      p.ours.nanoseconds / p.baseline.nanoseconds);
+        out << line;
+    }
+    out.flush();
+}
+
+int RunWithPairTable(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    PairReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
+
+}  // namespace eolica::bench

@@ -1,0 +1,58 @@
+// A benchmark reporter that prints each measurement as usual and, at the
+// end, a table of pairs: for every benchmark named "<pair>/ours" that has a
+// partner "<pair>/baseline", the median time of each and their ratio.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace eolica::bench {
+
+/// Registers the two sides of one comparison as "<pair>/ours" and
+/// "<pair>/baseline", in that order. Both are callables taking a
+/// benchmark::State& and following the benchmark library's contract (loop
+/// over the state).
+///
+/// Example: RegisterPair("read/36", [](benchmark::State& s) { ... },
+///                       [](benchmark::State& s) { ... });
+template <class Ours, class Baseline>
+void RegisterPair(const std::string& pair, Ours ours, Baseline baseline) {
+    benchmark::RegisterBenchmark((pair + "/ours").c_str(), ours);
+    benchmark::RegisterBenchmark((pair + "/baseline").c_str(), baseline);
+}
+
+/// The console reporter plus the pair table. With repetitions the table
+/// uses the "median" aggregate; without, the single run's time. Ratios are
+/// ours / baseline, so below 1.0 means ours is faster.
+///
+/// Example: PairReporter r; benchmark::RunSpecifiedBenchmarks(&r);
+/// ends with lines like "| read/36 | 21.3 | 30.1 | 0.71 |".
+class PairReporter : public benchmark::ConsoleReporter {
+public:
+    PairReporter();
+    void ReportRuns(const std::vector<Run>& reports) override;
+    void Finalize() override;
+
+private:
+    struct Side {
+        double nanoseconds = -1;
+        bool fromMedian = false;
+    };
+    struct Pair {
+        Side ours, baseline;
+    };
+    std::vector<std::string> order_;
+    std::map<std::string, Pair> pairs_;
+};
+
+/// The whole program of a benchmark binary: parses the usual benchmark
+/// flags, runs every registered benchmark through a PairReporter and
+/// returns the process exit code.
+///
+/// Example: int main(int argc, char** argv) { return RunWithPairTable(argc, argv); }
+int RunWithPairTable(int argc, char** argv);
+
+}  // namespace eolica::bench
