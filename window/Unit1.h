@@ -1,0 +1,66 @@
+// The calculator window: the speed field, the three result fields, their
+// captions and the "calcola" button, laid out by the form Unit1.ui.
+#pragma once
+
+#include <QFont>
+#include <QPoint>
+#include <QWidget>
+
+#include <string>
+
+#include "WindEnergy.h"
+#include "ui_Unit1.h"
+
+class QEvent;
+class QObject;
+
+/// The program's only window, Form1. Its nine controls are the public
+/// members Edit1, Label1, Edit2, Label2, Button1, Edit3, Edit4, Label3 and
+/// Label4 (from the form, created in that order). It provides the five
+/// operations of the calculation; texts cross between the fields and the
+/// calculation as Windows-1252 bytes, converted here and nowhere else.
+///
+/// Example:
+///     TForm1 Form1;
+///     Form1.show();            // focus in Edit1
+///     // type "36", press "calcola": Edit2 "0.50", Edit3 "12.00", Edit4 "4380.00"
+class TForm1 : public QWidget, public eolica::CalculatorWindow, public Ui::TForm1 {
+    Q_OBJECT
+
+public:
+    /// Where the window's frame opens, in screen pixels; never scaled.
+    static constexpr QPoint kDesignPosition{326, 212};
+
+    /// The window's font: "MS Sans Serif", 11 pixels high, normal weight,
+    /// not italic; where the system lacks that family, the system's
+    /// fallback for it.
+    static QFont DesignFont();
+
+    /// Builds the window from its form with the given font (tests pass
+    /// another one). If the height of the text "0" in that font is not 13,
+    /// every control's position and size and the client size are scaled by
+    /// height / 13 (ScaleToTextHeight); the labels then size themselves to
+    /// their captions. The window is fixed in size, has a close box only,
+    /// and gives the focus to Edit1 when first activated.
+    explicit TForm1(const QFont& font = DesignFont(), QWidget* parent = nullptr);
+
+    /// The text of Edit1 in Windows-1252; a character the code page cannot
+    /// hold is "?". Example: "velocità" gives "velocit\xE0".
+    std::string Edit1Text() override;
+    /// Shows the modal box "Warning" with the message (Windows-1252).
+    void ShowWarning(const std::string& message) override;
+    /// Set the result fields from Windows-1252 texts; the start of the text
+    /// is shown when it is longer than the field.
+    void SetEdit2Text(const std::string& text) override;
+    void SetEdit3Text(const std::string& text) override;
+    void SetEdit4Text(const std::string& text) override;
+
+    /// The click of Button1: runs the calculation. An error thrown by it
+    /// (EOverflow or any other std::exception) ends here and goes to the
+    /// application's error report; nothing unwinds into the event loop.
+    void Button1Click();
+
+protected:
+    /// Keeps Enter and Return with Shift, Ctrl or Alt from clicking Button1.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};

@@ -1,0 +1,339 @@
+// The calculator window as it looks and as the keyboard moves through it:
+// controls, geometry and its scaling, caption and frame, font, icon, the
+// state at start, the tab order and the selection on keyboard entry.
+#include <QApplication>
+#include <QClipboard>
+#include <QFontMetrics>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QObject>
+#include <QPushButton>
+#include <QRect>
+#include <QSet>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include <limits>
+#include <vector>
+
+#include "Application.h"
+#include "FormRules.h"
+#include "Unit1.h"
+
+Q_DECLARE_METATYPE(Qt::Key)
+Q_DECLARE_METATYPE(Qt::KeyboardModifiers)
+
+namespace {
+
+QFont FontOfPixelSize(int pixelSize) {
+    QFont font = TForm1::DesignFont();
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
+void ShowAndActivate(TForm1& form) {
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+}
+
+QRect Scaled(const QRect& design, int textHeight) {
+    return {eolica::ScaleToTextHeight(design.x(), textHeight),
+            eolica::ScaleToTextHeight(design.y(), textHeight),
+            eolica::ScaleToTextHeight(design.width(), textHeight),
+            eolica::ScaleToTextHeight(design.height(), textHeight)};
+}
+
+}  // namespace
+
+class Unit1FormTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { eolica::SetUpApplication(); }
+
+    void controlsAreCreatedInOrder() {
+        TForm1 form;
+        QStringList names;
+        for (QObject* child : form.children()) {
+            if (child->isWidgetType()) {
+                names << child->objectName();
+            }
+        }
+        QCOMPARE(names, QStringList({"Edit1", "Label1", "Edit2", "Label2", "Button1", "Edit3",
+                                     "Edit4", "Label3", "Label4"}));
+        QCOMPARE(form.objectName(), QStringLiteral("Form1"));
+        const std::vector<QWidget*> members{form.Edit1, form.Label1, form.Edit2,
+                                            form.Label2, form.Button1, form.Edit3,
+                                            form.Edit4, form.Label3, form.Label4};
+        for (std::size_t i = 0; i < members.size(); ++i) {
+            QCOMPARE(members[i]->objectName(), names[static_cast<qsizetype>(i)]);
+        }
+    }
+
+    void geometryFollowsTextHeight_data() {
+        QTest::addColumn<int>("pixelSize");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("design");
+        const struct {
+            const char* name;
+            QRect design;
+        } controls[] = {
+            {"Label1", {88, 8, 68, 13}},    {"Label2", {88, 56, 58, 13}},
+            {"Label3", {184, 8, 105, 13}},  {"Label4", {184, 56, 97, 13}},
+            {"Edit1", {88, 24, 65, 21}},    {"Edit2", {88, 72, 65, 21}},
+            {"Button1", {8, 40, 75, 25}},   {"Edit3", {184, 24, 65, 21}},
+            {"Edit4", {184, 72, 65, 21}},
+        };
+        // 11 is the window's own font; 22 and 8 force other text heights.
+        for (int pixelSize : {11, 22, 8}) {
+            for (const auto& control : controls) {
+                QTest::addRow("%s at %d px", control.name, pixelSize)
+                    << pixelSize << QString::fromLatin1(control.name) << control.design;
+            }
+        }
+    }
+    void geometryFollowsTextHeight() {
+        QFETCH(int, pixelSize);
+        QFETCH(QString, name);
+        QFETCH(QRect, design);
+        const QFont font = FontOfPixelSize(pixelSize);
+        const int textHeight = QFontMetrics(font).height();
+        if (pixelSize != 11) {
+            QVERIFY2(textHeight != eolica::kDesignTextHeight, "the forced font must need scaling");
+        }
+        TForm1 form(font);
+        auto* control = form.findChild<QWidget*>(name);
+        QVERIFY(control != nullptr);
+        const QRect expected = Scaled(design, textHeight);
+        if (auto* label = qobject_cast<QLabel*>(control)) {
+            // Labels size themselves to their captions in the font used.
+            QCOMPARE(label->pos(), expected.topLeft());
+            QCOMPARE(label->size(), label->sizeHint());
+        } else {
+            QCOMPARE(control->geometry(), expected);
+        }
+    }
+
+    void clientSizeIsFixedAndScaledPositionIsNot_data() {
+        QTest::addColumn<int>("pixelSize");
+        QTest::newRow("window font") << 11;
+        QTest::newRow("larger font") << 22;
+        QTest::newRow("smaller font") << 8;
+    }
+    void clientSizeIsFixedAndScaledPositionIsNot() {
+        QFETCH(int, pixelSize);
+        const QFont font = FontOfPixelSize(pixelSize);
+        const int textHeight = QFontMetrics(font).height();
+        TForm1 form(font);
+        const QSize expected(eolica::ScaleToTextHeight(300, textHeight),
+                             eolica::ScaleToTextHeight(132, textHeight));
+        QCOMPARE(form.size(), expected);
+        QCOMPARE(form.minimumSize(), expected);
+        QCOMPARE(form.maximumSize(), expected);
+        ShowAndActivate(form);
+        QCOMPARE(form.size(), expected);
+        QCOMPARE(form.frameGeometry().topLeft(), QPoint(326, 212));
+    }
+
+    void captionAndFrame() {
+        TForm1 form;
+        QCOMPARE(form.windowTitle(), QStringLiteral("calcolo energia eolica"));
+        const Qt::WindowFlags flags = form.windowFlags();
+        QCOMPARE(flags & Qt::WindowType_Mask, Qt::Window);
+        QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
+        QVERIFY(flags.testFlag(Qt::WindowTitleHint));
+        QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+        QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+        QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+        ShowAndActivate(form);
+        QCOMPARE(form.windowHandle()->title(), QStringLiteral("calcolo energia eolica"));
+        QCOMPARE(form.windowHandle()->flags(), flags);
+    }
+
+    void everyControlUsesTheWindowFont_data() {
+        QTest::addColumn<int>("pixelSize");
+        QTest::newRow("window font") << 11;
+        QTest::newRow("forced font") << 22;
+    }
+    void everyControlUsesTheWindowFont() {
+        QFETCH(int, pixelSize);
+        const QFont font = FontOfPixelSize(pixelSize);
+        TForm1 form(font);
+        QCOMPARE(form.font(), font);
+        for (QWidget* control : form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            QCOMPARE(control->font(), font);
+        }
+    }
+
+    void windowFontIsTheDesignFont() {
+        const QFont font = TForm1::DesignFont();
+        QCOMPARE(font.family(), QStringLiteral("MS Sans Serif"));
+        QCOMPARE(font.pixelSize(), 11);
+        QCOMPARE(font.weight(), QFont::Normal);
+        QVERIFY(!font.italic());
+        TForm1 form;
+        QCOMPARE(form.font(), font);
+    }
+
+    void captionsAndFields() {
+        TForm1 form;
+        QCOMPARE(form.Label1->text(), QStringLiteral("velocità(km/h)"));
+        QCOMPARE(form.Label2->text(), QStringLiteral("potenza(kw)"));
+        QCOMPARE(form.Label3->text(), QStringLiteral("energia 1 giorno(kwh) "));
+        QCOMPARE(form.Label4->text(), QStringLiteral("energia 1 anno(kwh)"));
+        QCOMPARE(form.Button1->text(), QStringLiteral("calcola"));
+        for (QLabel* label : {form.Label1, form.Label2, form.Label3, form.Label4}) {
+            QCOMPARE(label->focusPolicy(), Qt::NoFocus);
+        }
+        for (QLineEdit* field : {form.Edit1, form.Edit2, form.Edit3, form.Edit4}) {
+            QCOMPARE(field->maxLength(), std::numeric_limits<int>::max());
+            QVERIFY(!field->isReadOnly());
+            QCOMPARE(field->echoMode(), QLineEdit::Normal);
+            QVERIFY(field->hasFrame());
+        }
+        QVERIFY(form.Button1->autoDefault());
+        QVERIFY(!form.Button1->isDefault());
+    }
+
+    void iconIsMainIcon() {
+        const QImage image = eolica::MainIcon().pixmap(QSize(32, 32)).toImage();
+        QCOMPARE(image.size(), QSize(32, 32));
+        QVERIFY(eolica::MainIcon().availableSizes().contains(QSize(32, 32)));
+        // Every opaque pixel is one of the 16 colours of the standard palette.
+        const QSet<QRgb> palette{0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080,
+                                 0x808000, 0xC0C0C0, 0x808080, 0x0000FF, 0x00FF00, 0x00FFFF,
+                                 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
+        QSet<QRgb> used;
+        int transparent = 0;
+        for (int y = 0; y < 32; ++y) {
+            for (int x = 0; x < 32; ++x) {
+                const QRgb pixel = image.pixel(x, y);
+                if (qAlpha(pixel) == 0) {
+                    ++transparent;
+                    continue;
+                }
+                QCOMPARE(qAlpha(pixel), 255);
+                used.insert(pixel & 0xFFFFFF);
+            }
+        }
+        QVERIFY2(used.size() >= 6, "a picture, not a blank");
+        QVERIFY(palette.contains(used));
+        QVERIFY(transparent > 0 && transparent < 32 * 32 / 2);
+
+        TForm1 form;
+        QCOMPARE(QApplication::windowIcon().pixmap(QSize(32, 32)).toImage(), image);
+        QCOMPARE(form.windowIcon().pixmap(QSize(32, 32)).toImage(), image);
+    }
+
+    void stateAtStart() {
+        TForm1 form;
+        ShowAndActivate(form);
+        for (QLineEdit* field : {form.Edit1, form.Edit2, form.Edit3, form.Edit4}) {
+            QVERIFY(field->text().isEmpty());
+        }
+        QCOMPARE(QApplication::focusWidget(), form.Edit1);
+        QVERIFY(!form.Button1->isDefault());
+    }
+
+    void tabCyclesThroughTheFields_data() {
+        QTest::addColumn<Qt::Key>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<QStringList>("visited");
+        const QStringList forward{"Edit2", "Button1", "Edit3", "Edit4", "Edit1", "Edit2"};
+        const QStringList backward{"Edit4", "Edit3", "Button1", "Edit2", "Edit1", "Edit4"};
+        QTest::newRow("Tab") << Qt::Key_Tab << Qt::KeyboardModifiers() << forward;
+        QTest::newRow("Shift+Tab as Backtab")
+            << Qt::Key_Backtab << Qt::KeyboardModifiers(Qt::ShiftModifier) << backward;
+        QTest::newRow("Shift+Tab") << Qt::Key_Tab << Qt::KeyboardModifiers(Qt::ShiftModifier)
+                                   << backward;
+    }
+    void tabCyclesThroughTheFields() {
+        QFETCH(Qt::Key, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(QStringList, visited);
+        TForm1 form;
+        ShowAndActivate(form);
+        for (const QString& name : visited) {
+            QTest::keyClick(form.windowHandle(), key, modifiers);
+            QVERIFY(QApplication::focusWidget() != nullptr);
+            QCOMPARE(QApplication::focusWidget()->objectName(), name);
+            // The button is drawn as the default button exactly while it has the focus.
+            QCOMPARE(form.Button1->isDefault(), name == QStringLiteral("Button1"));
+        }
+    }
+
+    void keyboardEntrySelectsTheWholeText() {
+        TForm1 form;
+        ShowAndActivate(form);
+        const QString texts[] = {"speed 12", "power", "", "a day", "a year"};
+        // Focus goes Edit1, Edit2, Button1, Edit3, Edit4: type into each field.
+        for (const QString& text : texts) {
+            QTest::keyClicks(QApplication::focusWidget(), text);
+            QTest::keyClick(form.windowHandle(), Qt::Key_Tab);
+        }
+        for (QLineEdit* field : {form.Edit1, form.Edit2, form.Edit3, form.Edit4}) {
+            QVERIFY(!field->text().isEmpty());
+        }
+        // A second round forward, then one backward: each field entered from
+        // the keyboard has its whole text selected.
+        for (int i = 0; i < 5; ++i) {
+            if (auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget())) {
+                QCOMPARE(field->selectedText(), field->text());
+            }
+            QTest::keyClick(form.windowHandle(), Qt::Key_Tab);
+        }
+        for (int i = 0; i < 5; ++i) {
+            QTest::keyClick(form.windowHandle(), Qt::Key_Backtab, Qt::ShiftModifier);
+            if (auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget())) {
+                QCOMPARE(field->selectedText(), field->text());
+            }
+        }
+        // Entered with the mouse, a field only places its cursor.
+        QCOMPARE(QApplication::focusWidget(), form.Edit1);
+        QTest::mouseClick(form.Edit3, Qt::LeftButton, {}, QPoint(4, form.Edit3->height() / 2));
+        QCOMPARE(QApplication::focusWidget(), form.Edit3);
+        QVERIFY(form.Edit3->selectedText().isEmpty());
+    }
+
+    void fieldsHaveNoLengthLimit_data() {
+        QTest::addColumn<QString>("name");
+        for (const char* name : {"Edit1", "Edit2", "Edit3", "Edit4"}) {
+            QTest::newRow(name) << QString::fromLatin1(name);
+        }
+    }
+    void fieldsHaveNoLengthLimit() {
+        QFETCH(QString, name);
+        TForm1 form;
+        ShowAndActivate(form);
+        auto* field = form.findChild<QLineEdit*>(name);
+        QVERIFY(field != nullptr);
+        QTest::mouseClick(field, Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), field);
+        // Longer than the 32767 characters a field takes by default.
+        QString text;
+        for (int i = 0; i < 40000; ++i) {
+            text += QChar(u'0' + i % 10);
+        }
+        QApplication::clipboard()->setText(text);
+        QTest::keyClick(form.windowHandle(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(field->text().size(), text.size());
+        QCOMPARE(field->text(), text);
+    }
+
+    // Runs the event loop as the program does; must stay the last test.
+    void closingTheWindowEndsTheProgram() {
+        TForm1 form;
+        ShowAndActivate(form);
+        QSignalSpy lastWindowClosed(qApp, &QGuiApplication::lastWindowClosed);
+        QTimer::singleShot(0, &form, [&form] { form.windowHandle()->close(); });
+        QCOMPARE(QApplication::exec(), 0);
+        QVERIFY(!form.isVisible());
+        QCOMPARE(lastWindowClosed.count(), 1);
+    }
+};
+
+QTEST_MAIN(Unit1FormTest)
+#include "Unit1FormTest.moc"
