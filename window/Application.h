@@ -23,6 +23,8 @@ void SetUpApplication();
 
 /// The icon MAINICON: one 32 × 32 picture in 16 colours of a small wind
 /// turbine, embedded in the program. Needs a QGuiApplication.
+///
+/// Example: MainIcon().availableSizes() is {QSize(32, 32)}.
 QIcon MainIcon();
 
 /// Shows an application-modal message box centred on the screen with the

@@ -60,6 +60,8 @@ TForm1::TForm1(const QFont& font, QWidget* parent) : QWidget(parent) {
     const QSize client = size();
     setFixedSize(eolica::ScaleToTextHeight(client.width(), textHeight),
                  eolica::ScaleToTextHeight(client.height(), textHeight));
+    // The form compiler applies only the stored size of a top-level form,
+    // not its position.
     move(kDesignPosition);
 
     Button1->installEventFilter(this);

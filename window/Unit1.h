@@ -33,7 +33,7 @@ public:
 
     /// The window's font: "MS Sans Serif", 11 pixels high, normal weight,
     /// not italic; where the system lacks that family, the system's
-    /// fallback for it.
+    /// fallback for it. Example: DesignFont().pixelSize() is 11.
     static QFont DesignFont();
 
     /// Builds the window from its form with the given font (tests pass
@@ -50,7 +50,8 @@ public:
     /// Shows the modal box "Warning" with the message (Windows-1252).
     void ShowWarning(const std::string& message) override;
     /// Set the result fields from Windows-1252 texts; the start of the text
-    /// is shown when it is longer than the field.
+    /// is shown when it is longer than the field. Example:
+    /// SetEdit2Text("0.50") shows 0.50 in Edit2.
     void SetEdit2Text(const std::string& text) override;
     void SetEdit3Text(const std::string& text) override;
     void SetEdit4Text(const std::string& text) override;
@@ -58,6 +59,8 @@ public:
     /// The click of Button1: runs the calculation. An error thrown by it
     /// (EOverflow or any other std::exception) ends here and goes to the
     /// application's error report; nothing unwinds into the event loop.
+    /// Example: with "1e20" in Edit1 the box "Floating point overflow."
+    /// appears and every field keeps its text.
     void Button1Click();
 
 protected:

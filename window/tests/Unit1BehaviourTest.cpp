@@ -35,9 +35,12 @@ void ShowAndActivate(TForm1& form) {
 
 // Types text into the focused control, one key event per character.
 void Type(const QString& text) {
+    QWidget* control = QApplication::focusWidget();
+    if (control == nullptr) {
+        QFAIL("no control has the focus");
+    }
     for (QChar c : text) {
-        QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(c),
-                            Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Click, control, Qt::Key_unknown, QString(c), Qt::NoModifier);
     }
 }
 
