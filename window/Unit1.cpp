@@ -35,6 +35,15 @@ QRect ScaledRect(const QRect& rect, int textHeight) {
 }  // namespace
 
 QFont TForm1::DesignFont() {
+    // Where the family is missing, a sans-serif of the same widths, so that
+    // every caption fits the window; failing those, the system's own choice.
+    static const bool substituted = [] {
+        QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                                   {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+                                    QStringLiteral("Arial")});
+        return true;
+    }();
+    static_cast<void>(substituted);
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPixelSize(11);
     font.setWeight(QFont::Normal);

@@ -32,8 +32,9 @@ public:
     static constexpr QPoint kDesignPosition{326, 212};
 
     /// The window's font: "MS Sans Serif", 11 pixels high, normal weight,
-    /// not italic; where the system lacks that family, the system's
-    /// fallback for it. Example: DesignFont().pixelSize() is 11.
+    /// not italic; where the system lacks that family, "Liberation Sans"
+    /// (or "Arimo", "Arial"), whose widths are alike, and failing those the
+    /// system's fallback. Example: DesignFont().pixelSize() is 11.
     static QFont DesignFont();
 
     /// Builds the window from its form with the given font (tests pass
