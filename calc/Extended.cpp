@@ -135,6 +135,39 @@ U128 ShiftRightJam(const U128& a, std::int64_t n) {
     return U128{0, (a.hi | a.lo) != 0 ? std::uint64_t{1} : 0};
 }
 
+// floor((high × 2^64 + low) / divisor) and its remainder, for a divisor
+// with its top bit set and high < divisor, so that the quotient fits 64
+// bits. Two steps of schoolbook division in 32-bit digits: each quotient
+// digit is estimated from the divisor's top digit and corrected at most
+// twice. Exact, with 64-bit integer operations only.
+std::uint64_t DivideWide(std::uint64_t high, std::uint64_t low, std::uint64_t divisor,
+                         std::uint64_t& remainder) {
+    constexpr std::uint64_t kDigitBase = std::uint64_t{1} << 32;
+    constexpr std::uint64_t kDigitMask = kDigitBase - 1;
+    const std::uint64_t d1 = divisor >> 32, d0 = divisor & kDigitMask;
+    const std::uint64_t n1 = low >> 32, n0 = low & kDigitMask;
+
+    std::uint64_t q1 = high / d1;
+    std::uint64_t estimate = high - q1 * d1;  // below d1: fits 32 bits
+    while (q1 >= kDigitBase || q1 * d0 > ((estimate << 32) | n1)) {
+        --q1;
+        estimate += d1;
+        if (estimate >= kDigitBase) break;
+    }
+    // Wraps modulo 2^64; the true value is below the divisor.
+    const std::uint64_t partial = ((high << 32) | n1) - q1 * divisor;
+
+    std::uint64_t q0 = partial / d1;
+    estimate = partial - q0 * d1;
+    while (q0 >= kDigitBase || q0 * d0 > ((estimate << 32) | n0)) {
+        --q0;
+        estimate += d1;
+        if (estimate >= kDigitBase) break;
+    }
+    remainder = ((partial << 32) | n0) - q0 * divisor;
+    return (q1 << 32) | q0;
+}
+
 int LeadingZeros(const U128& a) {
     return a.hi != 0 ? std::countl_zero(a.hi) : 64 + std::countl_zero(a.lo);
 }
@@ -242,25 +275,23 @@ Extended Divide(const Extended& a, const Extended& b) {
     if (b.IsZero()) return a.IsZero() ? kDefaultNaN : Extended::Infinity(negative);
     if (a.IsZero()) return Extended(negative, 0, 0);
     const Unpacked ua = Unpack(a), ub = Unpack(b);
-    // Long division giving q = floor(sa × 2^65 / sb), 65 or 66 bits, one bit
-    // a step; the remainder stays below sb, so it fits 64 bits plus the bit
-    // shifted out at each step.
+    // q = floor(sa × 2^65 / sb), 65 or 66 bits, in three parts: its top
+    // bit (sa >= sb), the next 64 bits from one wide division of the
+    // remainder, which stays below sb, and the last bit from one more
+    // long-division step.
     std::uint64_t remainder = ua.significand;
     const std::uint64_t divisor = ub.significand;
-    U128 quotient;
-    if (remainder >= divisor) {
+    const std::uint64_t top = remainder >= divisor ? 1 : 0;
+    if (top != 0) remainder -= divisor;
+    const std::uint64_t middle = DivideWide(remainder, 0, divisor, remainder);
+    const bool carry = (remainder & kIntegerBit) != 0;
+    remainder <<= 1;
+    std::uint64_t last = 0;
+    if (carry || remainder >= divisor) {
         remainder -= divisor;
-        quotient.lo = 1;
+        last = 1;
     }
-    for (int i = 0; i < 65; ++i) {
-        const bool carry = (remainder & kIntegerBit) != 0;
-        remainder <<= 1;
-        quotient = ShiftLeft(quotient, 1);
-        if (carry || remainder >= divisor) {
-            remainder -= divisor;
-            quotient.lo |= 1;
-        }
-    }
+    const U128 quotient{(top << 1) | (middle >> 63), (middle << 1) | last};
     const std::uint64_t sticky = remainder != 0 ? 1 : 0;  // below every quotient bit
     // sa / sb lies in (1/2, 2): 66 bits when it is 1 or more.
     std::int64_t exponent = std::int64_t{ua.exponent} - ub.exponent + kBias;
