@@ -123,6 +123,10 @@ ReadResult ReadNumber(std::string_view text) {
 namespace {
 
 constexpr int kStringDigits = 18;
+// Room for the digits WriteFixed works on: a carry digit, at most 37 integer
+// digits (the fixed form stops below 10^36, plus the leading "1" of m >= 10),
+// the decimals and the one digit after them that decides the rounding.
+constexpr std::size_t kBufferSize = 1 + 37 + kMaxDecimals + 1;
 
 // The power-of-two exponent b of a finite non-zero m = f × 2^b, 1 <= f < 2.
 std::int64_t BinaryExponent(const Extended& m) {
@@ -138,7 +142,7 @@ std::int64_t FloorDivide(std::int64_t a, std::int64_t b) {
 
 // Adds 1 at digits[last], carrying to the left. Returns true when the carry
 // runs out of digits[0].
-bool RoundUpAt(std::string& digits, std::size_t last) {
+bool RoundUpAt(char* digits, std::size_t last) {
     for (std::size_t i = last + 1; i-- > 0;) {
         if (digits[i] != '9') {
             ++digits[i];
@@ -172,55 +176,61 @@ std::string WriteFixed(const Extended& x, int decimals) {
     }
 
     // 18 digits of m × 10^17, with a leading "1" in front when m >= 10.
+    // Everything below is built in fixed buffers on the stack: the digits
+    // start one place in, leaving room for a carry out of the first digit.
     std::uint64_t integer = ToUnsigned(RoundToInteger(Multiply(m, PowerOfTen(kStringDigits - 1))));
     constexpr std::uint64_t kTenToThe18 = 1000000000000000000ULL;
     const bool extraOne = integer >= kTenToThe18;
     if (extraOne) integer -= kTenToThe18;
-    std::string digits(kStringDigits, '0');
-    for (std::size_t i = kStringDigits; i-- > 0; integer /= 10) digits[i] = static_cast<char>('0' + integer % 10);
-    if (extraOne) digits.insert(digits.begin(), '1');
+    std::array<char, kBufferSize> buffer;
+    char* digits = buffer.data() + 1;
+    const std::size_t stringLength = static_cast<std::size_t>(kStringDigits) + (extraOne ? 1 : 0);
+    if (extraOne) digits[0] = '1';
+    for (std::size_t i = stringLength; i-- > (extraOne ? 1 : 0); integer /= 10) {
+        digits[i] = static_cast<char>('0' + integer % 10);
+    }
 
     if (decimalExponent > 35) {
         // Scientific form: two digits rounded half up by the third.
-        std::string head = digits.substr(0, 2);
+        char head[2] = {digits[0], digits[1]};
         bool carried = false;
         if (digits[2] >= '5') carried = RoundUpAt(head, 1);
-        if (carried) head = "10";
+        if (carried) {
+            head[0] = '1';
+            head[1] = '0';
+        }
         const std::int64_t exponent = decimalExponent + (extraOne ? 1 : 0) + (carried ? 1 : 0);
-        std::string text;
-        text += negative ? '-' : ' ';
-        text += head[0];
-        text += '.';
-        text += head[1];
-        text += 'E';
-        text += exponent < 0 ? '-' : '+';
         const std::int64_t magnitude = exponent < 0 ? -exponent : exponent;
-        std::array<char, 4> e{};
+        char text[10] = {negative ? '-' : ' ', head[0], '.', head[1], 'E', exponent < 0 ? '-' : '+'};
         std::int64_t rest = magnitude;
-        for (std::size_t i = e.size(); i-- > 0; rest /= 10) e[i] = static_cast<char>('0' + rest % 10);
-        text.append(e.data(), e.size());
-        return text;
+        for (std::size_t i = 10; i-- > 6; rest /= 10) text[i] = static_cast<char>('0' + rest % 10);
+        return std::string(text, sizeof text);
     }
 
     // Fixed form: the integer digits, the decimals, and the digit after them
     // deciding the rounding; digits past the string are "0".
     const std::size_t integerCount = static_cast<std::size_t>(decimalExponent) + (extraOne ? 2 : 1);
     const std::size_t printed = integerCount + static_cast<std::size_t>(decimals);
-    digits.resize(printed + 1, '0');
+    if (printed + 1 > stringLength) std::fill(digits + stringLength, digits + printed + 1, '0');
     const char next = digits[printed];
-    digits.resize(printed);
-    if (next >= '5' && RoundUpAt(digits, printed - 1)) digits.insert(digits.begin(), '1');
-    const std::size_t point = digits.size() - static_cast<std::size_t>(decimals);
-
-    std::string text;
-    text.reserve(digits.size() + 2);
-    if (negative) text += '-';
-    text.append(digits, 0, point);
-    if (decimals > 0) {
-        text += '.';
-        text.append(digits, point, std::string::npos);
+    std::size_t length = printed;
+    if (next >= '5' && RoundUpAt(digits, printed - 1)) {
+        *--digits = '1';
+        ++length;
     }
-    return text;
+    const std::size_t point = length - static_cast<std::size_t>(decimals);
+
+    std::array<char, kBufferSize + 2> text;
+    std::size_t size = 0;
+    if (negative) text[size++] = '-';
+    std::copy(digits, digits + point, text.data() + size);
+    size += point;
+    if (decimals > 0) {
+        text[size++] = '.';
+        std::copy(digits + point, digits + length, text.data() + size);
+        size += length - point;
+    }
+    return std::string(text.data(), size);
 }
 
 }  // namespace eolica
