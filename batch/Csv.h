@@ -1,0 +1,26 @@
+// CSV writing for the batch command: comma-separated fields, double quotes
+// where needed, LF line ends.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace eolica::batch {
+
+/// Whether a field must be put in double quotes: it holds a comma, a double
+/// quote, a CR or an LF, or it starts or ends with a blank (space or tab),
+/// which some readers would otherwise trim.
+/// Example: " 4.5E+0036" and "7,5" need quotes; "0.50" and "" do not.
+bool CsvNeedsQuotes(std::string_view field);
+
+/// Appends one field to out: as it is, or in double quotes with each
+/// double quote inside doubled when CsvNeedsQuotes says so.
+/// Example: 3"6 is appended as "3""6" (with the outer quotes).
+void AppendCsvField(std::string& out, std::string_view field);
+
+/// Appends one row: the fields separated by commas, then an LF.
+/// Example: {"36", "0.50", ""} is appended as "36,0.50,\n".
+void AppendCsvRow(std::string& out, std::initializer_list<std::string_view> fields);
+
+}  // namespace eolica::batch

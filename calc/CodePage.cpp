@@ -1,0 +1,138 @@
+// Windows-1252 <-> Unicode / UTF-8, with the standard library only.
+#include "CodePage.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace eolica {
+namespace {
+
+// The characters of the bytes 80..9F. The five bytes Windows-1252 leaves
+// undefined (81, 8D, 8F, 90, 9D) stand for the C1 controls of the same value.
+// Every other byte b stands for U+00b.
+constexpr std::array<char32_t, 32> kHighControls = {
+    U'\u20AC', U'\u0081', U'\u201A', U'\u0192', U'\u201E', U'\u2026', U'\u2020', U'\u2021',  // 80-87
+    U'\u02C6', U'\u2030', U'\u0160', U'\u2039', U'\u0152', U'\u008D', U'\u017D', U'\u008F',  // 88-8F
+    U'\u0090', U'\u2018', U'\u2019', U'\u201C', U'\u201D', U'\u2022', U'\u2013', U'\u2014',  // 90-97
+    U'\u02DC', U'\u2122', U'\u0161', U'\u203A', U'\u0153', U'\u009D', U'\u017E', U'\u0178',  // 98-9F
+};
+
+constexpr char32_t kReplacement = U'\uFFFD';
+
+// The length of the valid UTF-8 sequence that starts at text[pos], with its
+// code point in *code; 0 when no valid sequence starts there (shortest
+// forms only, no surrogates, nothing above U+10FFFF, no truncation).
+std::size_t DecodeUtf8(std::string_view text, std::size_t pos, char32_t* code) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[pos + i]); };
+    const std::size_t left = text.size() - pos;
+    const unsigned char b0 = byte(0);
+    if (b0 < 0x80) {
+        *code = b0;
+        return 1;
+    }
+    std::size_t length = 0;
+    unsigned char low = 0x80;   // allowed range of the second byte
+    unsigned char high = 0xBF;
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        length = 2;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        length = 3;
+        if (b0 == 0xE0) low = 0xA0;    // overlong below U+0800
+        if (b0 == 0xED) high = 0x9F;   // surrogates D800..DFFF
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        length = 4;
+        if (b0 == 0xF0) low = 0x90;    // overlong below U+10000
+        if (b0 == 0xF4) high = 0x8F;   // above U+10FFFF
+    } else {
+        return 0;  // continuation byte, C0, C1 or F5..FF
+    }
+    if (left < length) return 0;
+    const unsigned char b1 = byte(1);
+    if (b1 < low || b1 > high) return 0;
+    for (std::size_t i = 2; i < length; ++i) {
+        if ((byte(i) & 0xC0) != 0x80) return 0;
+    }
+    char32_t c = b0 & (0x7F >> length);
+    for (std::size_t i = 1; i < length; ++i) c = (c << 6) | (byte(i) & 0x3Fu);
+    *code = c;
+    return length;
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+    const auto put = [&](std::uint32_t v) { out.push_back(static_cast<char>(v)); };
+    const auto u = static_cast<std::uint32_t>(c);
+    if (u < 0x80) {
+        put(u);
+    } else if (u < 0x800) {
+        put(0xC0 | (u >> 6));
+        put(0x80 | (u & 0x3F));
+    } else if (u < 0x10000) {
+        put(0xE0 | (u >> 12));
+        put(0x80 | ((u >> 6) & 0x3F));
+        put(0x80 | (u & 0x3F));
+    } else {
+        put(0xF0 | (u >> 18));
+        put(0x80 | ((u >> 12) & 0x3F));
+        put(0x80 | ((u >> 6) & 0x3F));
+        put(0x80 | (u & 0x3F));
+    }
+}
+
+}  // namespace
+
+char32_t Cp1252ToUnicode(unsigned char byte) {
+    if (byte >= 0x80 && byte <= 0x9F) return kHighControls[byte - 0x80u];
+    return byte;
+}
+
+char UnicodeToCp1252(char32_t c) {
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<char>(c);
+    for (std::size_t i = 0; i < kHighControls.size(); ++i) {
+        if (kHighControls[i] == c) return static_cast<char>(0x80 + i);
+    }
+    return kUnmappable;
+}
+
+std::string Cp1252ToUtf8(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char ch : text) AppendUtf8(out, Cp1252ToUnicode(static_cast<unsigned char>(ch)));
+    return out;
+}
+
+std::string Utf8ToCp1252(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t pos = 0; pos < text.size();) {
+        char32_t c = 0;
+        const std::size_t length = DecodeUtf8(text, pos, &c);
+        if (length == 0) {
+            out.push_back(kUnmappable);
+            ++pos;
+        } else {
+            out.push_back(UnicodeToCp1252(c));
+            pos += length;
+        }
+    }
+    return out;
+}
+
+std::string SanitizeUtf8(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t pos = 0; pos < text.size();) {
+        char32_t c = 0;
+        const std::size_t length = DecodeUtf8(text, pos, &c);
+        if (length == 0) {
+            AppendUtf8(out, kReplacement);
+            ++pos;
+        } else {
+            out.append(text.substr(pos, length));
+            pos += length;
+        }
+    }
+    return out;
+}
+
+}  // namespace eolica
