@@ -1,25 +1,20 @@
-// The host's 80-bit long double as the comparison baseline of the
-// benchmarks (x86 only): the same bits as an Extended, moved across.
+// The host's long double as the comparison baseline of the benchmarks: the
+// value an Extended holds, as a long double. On x86 the conversion is exact
+// (the same 80 bits); where long double is wider it is exact too.
 #pragma once
 
-#include <cstdint>
-#include <cstring>
+#include <cmath>
 
 #include "Extended.h"
 
 namespace eolica::bench {
 
-static_assert(sizeof(long double) >= 10, "the baselines need the x86 80-bit long double");
-
-/// The long double with the same 80 bits as x. Example: 1.0 gives 1.0L.
+/// The long double nearest to x (exact on x86). Example: 1.0 gives 1.0L.
+/// Only finite values are expected.
 inline long double ToHardware(const Extended& x) {
-    unsigned char bytes[sizeof(long double)] = {};
-    std::memcpy(bytes, &x.significand, 8);
-    const std::uint16_t top = x.SignAndExponent();
-    std::memcpy(bytes + 8, &top, 2);
-    long double value;
-    std::memcpy(&value, bytes, sizeof value);
-    return value;
+    const int exponent = (x.exponent == 0 ? 1 : x.exponent) - Extended::kBias - 63;
+    const long double magnitude = std::ldexp(static_cast<long double>(x.significand), exponent);
+    return x.negative ? -magnitude : magnitude;
 }
 
 }  // namespace eolica::bench
