@@ -1,6 +1,8 @@
 #include "PairReporter.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <utility>
 #include <ostream>
 #include <string_view>
 
@@ -39,7 +41,7 @@ void PairReporter::ReportRuns(const std::vector<Run>& reports) {
         const bool ours = EndsWith(name, kOurs);
         if (!ours && !EndsWith(name, kBaseline)) continue;
         const std::string pair = name.substr(0, name.size() - (ours ? kOurs : kBaseline).size());
-        if (!pairs_.contains(pair)) order_.push_back(pair);
+        if (!pairs_.contains(pair)) pairs_[pair].order = run.family_index;
         Side& side = ours ? pairs_[pair].ours : pairs_[pair].baseline;
         // A median, once seen, wins over the single repetitions.
         if (side.fromMedian && !median) continue;
@@ -52,7 +54,10 @@ void PairReporter::Finalize() {
     benchmark::ConsoleReporter::Finalize();
     std::ostream& out = GetOutputStream();
     out << "\n| pair | ours (ns) | baseline (ns) | ratio |\n|---|---:|---:|---:|\n";
-    for (const std::string& name : order_) {
+    std::vector<std::pair<std::int64_t, std::string>> order;
+    for (const auto& [name, pair] : pairs_) order.emplace_back(pair.order, name);
+    std::sort(order.begin(), order.end());
+    for (const auto& [index, name] : order) {
         const Pair& p = pairs_.at(name);
         if (p.ours.nanoseconds < 0 || p.baseline.nanoseconds < 0) continue;
         char line[256];

@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -24,9 +25,10 @@ void RegisterPair(const std::string& pair, Ours ours, Baseline baseline) {
     benchmark::RegisterBenchmark((pair + "/baseline").c_str(), baseline);
 }
 
-/// The console reporter plus the pair table. With repetitions the table
-/// uses the "median" aggregate; without, the single run's time. Ratios are
-/// ours / baseline, so below 1.0 means ours is faster.
+/// The console reporter plus the pair table, in registration order. With
+/// repetitions the table uses the "median" aggregate; without, the single
+/// run's time. Ratios are ours / baseline, so below 1.0 means ours is
+/// faster.
 ///
 /// Example: PairReporter r; benchmark::RunSpecifiedBenchmarks(&r);
 /// ends with lines like "| read/36 | 21.3 | 30.1 | 0.71 |".
@@ -43,8 +45,8 @@ private:
     };
     struct Pair {
         Side ours, baseline;
+        std::int64_t order = 0;  // the registration order of its first side
     };
-    std::vector<std::string> order_;
     std::map<std::string, Pair> pairs_;
 };
 

@@ -1,0 +1,99 @@
+// eolica-operation-loop: repeats one operation a given number of times,
+// ours or the plain baseline, so that an instruction counter (valgrind's
+// callgrind) can count the instructions of one operation steadily: the
+// difference between a run of 2N and a run of N, divided by N, leaves out
+// the program's start and end.
+//
+// Usage: eolica-operation-loop read|write|press ours|baseline TEXT COUNT
+//   read:  ReadNumber(TEXT) against strtold(TEXT)
+//   write: WriteFixed(x, 2) against snprintf("%.2Lf", x), x read from TEXT
+//          and passed through the six-byte storage real
+//   press: Button1Click with TEXT in the speed field against the plain
+//          calculation with strtold, long double and snprintf
+// Example: eolica-operation-loop press ours 36 1000
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "HardwareExtended.h"
+#include "NumberText.h"
+#include "PlainCalculation.h"
+#include "SixByteReal.h"
+#include "WindEnergy.h"
+
+namespace {
+
+// The least a window can be: the speed text in, the three results out.
+class TextWindow : public eolica::CalculatorWindow {
+public:
+    explicit TextWindow(std::string speed) : speed_(std::move(speed)) {}
+    std::string Edit1Text() override { return speed_; }
+    void ShowWarning(const std::string& message) override { warning = message; }
+    void SetEdit2Text(const std::string& text) override { edit2 = text; }
+    void SetEdit3Text(const std::string& text) override { edit3 = text; }
+    void SetEdit4Text(const std::string& text) override { edit4 = text; }
+
+    std::string warning, edit2, edit3, edit4;
+
+private:
+    std::string speed_;
+};
+
+// Keeps a result alive so that the loop cannot be optimised away.
+volatile std::size_t g_sink;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 5) {
+        std::fputs("Usage: eolica-operation-loop read|write|press ours|baseline TEXT COUNT\n", stderr);
+        return 2;
+    }
+    const std::string_view mode = argv[1];
+    const bool ours = std::string_view(argv[2]) == "ours";
+    const std::string text = argv[3];
+    const long count = std::atol(argv[4]);
+
+    if (mode == "read") {
+        for (long i = 0; i < count; ++i) {
+            if (ours) {
+                g_sink = eolica::ReadNumber(text).value.significand;
+            } else {
+                char* end = nullptr;
+                g_sink = static_cast<std::size_t>(std::strtold(text.c_str(), &end) != 0);
+            }
+        }
+    } else if (mode == "write") {
+        const eolica::Extended x =
+            eolica::ToExtended(eolica::FromExtended(eolica::ReadNumber(text).value));
+        const long double hardware = eolica::bench::ToHardware(x);
+        char out[64];
+        for (long i = 0; i < count; ++i) {
+            if (ours) {
+                g_sink = eolica::WriteFixed(x, 2).size();
+            } else {
+                g_sink = static_cast<std::size_t>(std::snprintf(out, sizeof out, "%.2Lf", hardware));
+            }
+        }
+    } else if (mode == "press") {
+        TextWindow window(text);
+        std::string edit2, edit3, edit4;
+        for (long i = 0; i < count; ++i) {
+            if (ours) {
+                eolica::Button1Click(window);
+                g_sink = window.edit4.size();
+            } else {
+                const eolica::bench::PlainResult r = eolica::bench::PlainCalculate(text.c_str());
+                edit2 = r.power;
+                edit3 = r.energyDay;
+                edit4 = r.energyYear;
+                g_sink = edit4.size();
+            }
+        }
+    } else {
+        std::fputs("eolica-operation-loop: unknown mode\n", stderr);
+        return 2;
+    }
+    return 0;
+}

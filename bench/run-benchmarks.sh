@@ -1,0 +1,159 @@
+#!/usr/bin/env bash
+# Builds eolica in Release and runs every benchmark, printing the tables of
+# docs/performance.md: each pair side by side, with medians and ratios
+# (ours / baseline: below 1.00 means ours is faster).
+#
+# Usage: bash bench/run-benchmarks.sh [--quick]
+#   --quick   fewer repetitions and runs (a minute or two instead of ~10)
+# Environment: EOLICA_BENCH_BUILD_DIR (default build-bench/) is the build
+# folder; raw outputs go to its bench-results/ folder.
+#
+# Needs: g++, cmake, libbenchmark-dev, qt6-base-dev (window pair), valgrind
+# (instruction counts; skipped without it). Timings are medians; other work
+# on the machine disturbs them, so run it on a quiet machine.
+set -euo pipefail
+
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+BUILD=${EOLICA_BENCH_BUILD_DIR:-$ROOT/build-bench}
+RESULTS=$BUILD/bench-results
+REPETITIONS=15      # micro-benchmark repetitions, each at least MIN_TIME s
+MIN_TIME=0.1
+RUNS=21             # whole-process runs of each side, after one warm-up
+WINDOW_RUNS=41
+if [ "${1:-}" = "--quick" ]; then
+    REPETITIONS=3
+    MIN_TIME=0.05
+    RUNS=3
+    WINDOW_RUNS=5
+fi
+
+echo "# Building in Release in $BUILD" >&2
+cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release >"$BUILD.configure.log" 2>&1 ||
+    { cat "$BUILD.configure.log" >&2; exit 1; }
+targets=(number_text_bench calculation_bench eolica-bench-time eolica-plain-filter
+         eolica-operation-loop eolica-batch)
+window=no
+if cmake --build "$BUILD" --target help 2>/dev/null | grep -c 'eolica-first-frame' >/dev/null; then
+    window=yes
+    targets+=(eolica-first-frame eolica-minimal-window)
+fi
+cmake --build "$BUILD" -j2 --target "${targets[@]}" >"$BUILD.build.log" 2>&1 ||
+    { tail -40 "$BUILD.build.log" >&2; exit 1; }
+mkdir -p "$RESULTS"
+B=$BUILD/bench
+
+echo "## Machine"
+echo
+echo "- CPU: $(lscpu | sed -n 's/^Model name: *//p' | head -1), $(nproc) cores" \
+     "($(lscpu | sed -n 's/^Thread(s) per core: *//p') thread(s) per core)"
+echo "- Memory: $(free -g | awk '/^Mem:/ {print $2}') GiB; kernel $(uname -r)"
+echo "- Compiler: $(c++ --version | head -1); build type Release (-O3 -DNDEBUG)"
+echo "- Load average at start: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "- Date: $(date -u '+%Y-%m-%d %H:%M UTC'); commit $(git -C "$ROOT" rev-parse --short HEAD 2>/dev/null || echo unknown)"
+echo
+
+micro_flags=(--benchmark_repetitions=$REPETITIONS --benchmark_min_time=$MIN_TIME
+             --benchmark_enable_random_interleaving=true
+             --benchmark_report_aggregates_only=true)
+
+echo "## 1-2. Reading and writing numbers (median of $REPETITIONS repetitions, interleaved)"
+echo
+echo "ReadNumber against strtold; WriteFixed(x, 2) against snprintf(\"%.2Lf\")."
+"$B/number_text_bench" "${micro_flags[@]}" >"$RESULTS/number_text_bench.txt" 2>&1
+grep '^|' "$RESULTS/number_text_bench.txt"
+echo
+
+echo "## 3. One press of \"calcola\" without a window (median of $REPETITIONS repetitions, interleaved)"
+echo
+echo "Button1Click on a minimal window against strtold, long double and three snprintf."
+"$B/calculation_bench" "${micro_flags[@]}" >"$RESULTS/calculation_bench.txt" 2>&1
+grep '^|' "$RESULTS/calculation_bench.txt"
+echo
+
+if command -v valgrind >/dev/null; then
+    echo "## Instructions per operation (callgrind; steady, whatever the load)"
+    echo
+    echo "| operation | ours | baseline | ratio |"
+    echo "|---|---:|---:|---:|"
+    # Instructions of one operation: (run of 2N - run of N) / N.
+    count() {
+        local out n1=2000 n2=4000 a b
+        a=$(valgrind --tool=callgrind --callgrind-out-file=/dev/null "$B/eolica-operation-loop" "$1" "$2" "$3" $n1 2>&1 | sed -n 's/.*I *refs: *//p' | tr -d ,)
+        b=$(valgrind --tool=callgrind --callgrind-out-file=/dev/null "$B/eolica-operation-loop" "$1" "$2" "$3" $n2 2>&1 | sed -n 's/.*I *refs: *//p' | tr -d ,)
+        echo $(( (b - a) / (n2 - n1) ))
+    }
+    while IFS='|' read -r mode text; do
+        ours=$(count "$mode" ours "$text")
+        base=$(count "$mode" baseline "$text")
+        awk -v m="$mode" -v t="$text" -v o="$ours" -v b="$base" \
+            'BEGIN { printf "| %s \"%s\" | %d | %d | %.2f |\n", m, t, o, b, o / b }'
+    done <<'CASES'
+read|36
+read|72.5
+read|1e2
+read|100.25
+read| 12.
+read|12345678901234567890
+read|1234567890.1234567890
+write|3.14159
+write|93878.6
+write|1.23456789e18
+write|1.6e36
+press|36
+press|72.5
+press|1e2
+press| 12.
+press|100.25
+CASES
+    echo
+fi
+
+echo "## 4. eolica-batch against the plain filter (median of $RUNS runs each, alternating)"
+echo
+# Typical speeds, deterministic: integers, one and two decimals, exponents,
+# a leading blank with a trailing point.
+generate() {
+    awk -v n="$1" 'BEGIN {
+        for (i = 0; i < n; i++) {
+            k = (i * 7919) % 20000; f = i % 5
+            if (f == 0) printf "%d\n", k % 200
+            else if (f == 1) printf "%d.%d\n", k % 150, k % 10
+            else if (f == 2) printf "%d.%02d\n", k % 180, k % 100
+            else if (f == 3) printf "%de%d\n", k % 20, k % 2
+            else printf " %d.\n", k % 120
+        }
+    }'
+}
+generate 100000 >"$RESULTS/speeds-100k.txt"
+generate 1000000 >"$RESULTS/speeds-1m.txt"
+# Same columns, same number of rows.
+"$BUILD/batch/eolica-batch" <"$RESULTS/speeds-100k.txt" >"$RESULTS/batch-100k.csv"
+"$B/eolica-plain-filter" <"$RESULTS/speeds-100k.txt" >"$RESULTS/plain-100k.csv"
+if [ "$(head -1 "$RESULTS/batch-100k.csv")" != "$(head -1 "$RESULTS/plain-100k.csv")" ] ||
+   [ "$(wc -l <"$RESULTS/batch-100k.csv")" != "$(wc -l <"$RESULTS/plain-100k.csv")" ]; then
+    echo "eolica-batch and the plain filter do not write the same columns and rows" >&2
+    exit 1
+fi
+echo "Both write the same header and one row per line; rows whose texts differ on the 100k lines:" \
+     "$(diff "$RESULTS/batch-100k.csv" "$RESULTS/plain-100k.csv" | grep -c '^<' || true)."
+echo
+echo "| input | eolica-batch (ms) | plain filter (ms) | time ratio | eolica-batch peak (KiB) | plain filter peak (KiB) | memory ratio |"
+echo "|---|---:|---:|---:|---:|---:|---:|"
+for size in 100k 1m; do
+    "$B/eolica-bench-time" --runs "$RUNS" --stdin "$RESULTS/speeds-$size.txt" --label "$size lines" \
+        "$BUILD/batch/eolica-batch" ::: "$B/eolica-plain-filter" 2>>"$RESULTS/process-times.txt"
+done
+echo
+
+if [ "$window" = yes ]; then
+    echo "## 5. The window: start to first frame, offscreen (median of $WINDOW_RUNS runs each, alternating)"
+    echo
+    echo "| program | eolica window (ms) | minimal window (ms) | time ratio | eolica peak (KiB) | minimal peak (KiB) | memory ratio |"
+    echo "|---|---:|---:|---:|---:|---:|---:|"
+    QT_QPA_PLATFORM=offscreen "$B/eolica-bench-time" --runs "$WINDOW_RUNS" --label "start, first frame, exit" \
+        "$B/eolica-first-frame" ::: "$B/eolica-minimal-window" 2>>"$RESULTS/process-times.txt"
+    echo
+else
+    echo "(The window is not part of this build: no window pair.)"
+fi
+echo "Raw outputs: $RESULTS"
