@@ -113,7 +113,9 @@ ReadResult ReadNumber(std::string_view text) {
         result.value = Extended::Infinity();
     } else if (n <= -kExponentLimit) {
         result.value = Extended();
-    } else {
+    } else if (n != 0) {
+        // With no scale the one factor would be 10^0 = 1, and the folded
+        // digits (zero or a normal value) times 1 are themselves: skipped.
         result.value = ScaleByPowerOfTen(result.value, static_cast<int>(n));
     }
     if (s.negative) result.value = Negate(result.value);
