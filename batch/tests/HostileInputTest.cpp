@@ -1,0 +1,208 @@
+// eolica-batch on hostile input, generated at run time: a line of 50 million
+// digits, exponents of a million digits, a million lines of random bytes.
+// Every row must be the right answer for its line, and the command's memory
+// must stay bounded by the longest line, not grow with the input.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "SpeedRow.h"
+
+extern char** environ;
+
+namespace eolica::batch {
+namespace {
+
+const char* g_batchCommand = nullptr;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+struct RunResult {
+    int status = -1;
+    long peakKilobytes = 0;
+    std::string output;
+};
+
+// Runs eolica-batch with the file as standard input and reads its output.
+RunResult RunBatch(const std::filesystem::path& input, const std::filesystem::path& output) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    char* argv[] = {const_cast<char*>(g_batchCommand), nullptr};
+    pid_t pid = 0;
+    RunResult result;
+    if (posix_spawn(&pid, g_batchCommand, &actions, nullptr, argv, environ) != 0) return result;
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid) return result;
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.peakKilobytes = usage.ru_maxrss;
+    std::ifstream in(output, std::ios::binary);
+    result.output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return result;
+}
+
+// Splits CSV output into rows of fields (RFC 4180, LF line ends).
+std::vector<std::vector<std::string>> ParseCsv(std::string_view text) {
+    std::vector<std::vector<std::string>> rows;
+    std::vector<std::string> row;
+    std::string field;
+    bool quoted = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quoted) {
+            if (c != '"') {
+                field += c;
+            } else if (i + 1 < text.size() && text[i + 1] == '"') {
+                field += '"';
+                ++i;
+            } else {
+                quoted = false;
+            }
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == ',') {
+            row.push_back(std::move(field));
+            field.clear();
+        } else if (c == '\n') {
+            row.push_back(std::move(field));
+            field.clear();
+            rows.push_back(std::move(row));
+            row.clear();
+        } else {
+            field += c;
+        }
+    }
+    return rows;
+}
+
+// The row for a line as written to the input: its CR right before the LF is
+// not part of the speed.
+std::vector<std::string> Expected(std::string_view line) {
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const SpeedRow r = CalculateSpeedRow(line);
+    return {r.speed, r.power, r.day, r.year, r.message};
+}
+
+class HostileInput : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(g_batchCommand, nullptr) << "pass the path of eolica-batch";
+        dir_ = std::filesystem::temp_directory_path() /
+               ("eolica-hostile-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    // Writes the lines (each followed by LF), runs the command on them, and
+    // checks that it ends with status 0 and one right row per line.
+    RunResult RunAndCheck(const std::vector<std::string>& lines) {
+        const auto input = dir_ / "input.txt";
+        {
+            std::ofstream out(input, std::ios::binary);
+            for (const auto& line : lines) out << line << '\n';
+        }
+        RunResult run = RunBatch(input, dir_ / "output.csv");
+        EXPECT_EQ(0, run.status);
+        const auto rows = ParseCsv(run.output);
+        EXPECT_EQ(lines.size() + 1, rows.size());
+        for (std::size_t i = 0; i < lines.size() && i + 1 < rows.size(); ++i) {
+            if (rows[i + 1] != Expected(lines[i])) {
+                ADD_FAILURE() << "row " << i + 1 << " is wrong for the line starting "
+                              << lines[i].substr(0, 40);
+                break;
+            }
+        }
+        return run;
+    }
+
+    std::filesystem::path dir_;
+};
+
+TEST_F(HostileInput, FiftyMillionDigitsOnOneLine) {
+    std::mt19937_64 random(1);
+    std::string digits(50'000'000, '0');
+    for (char& c : digits) c = static_cast<char>('0' + random() % 10);
+    digits[0] = '7';
+    const RunResult run = RunAndCheck({digits, "0." + std::string(50'000'000, '0') + "1", "36"});
+    const auto rows = ParseCsv(run.output);
+    ASSERT_EQ(4u, rows.size());
+    EXPECT_EQ("Floating point overflow", rows[1][4]);
+    EXPECT_EQ((std::vector<std::string>{rows[2][0], "0.00", "0.00", "0.00", ""}), rows[2]);
+    std::printf("peak memory for a 50-million-byte line: %ld KiB\n", run.peakKilobytes);
+    // Memory follows the longest line: a few copies of it, not more. (The
+    // address sanitizer's allocator holds freed memory back: no bound there.)
+    if (!kSanitized) EXPECT_LT(run.peakKilobytes, 8 * 50'000'002 / 1024 + 64 * 1024);
+}
+
+TEST_F(HostileInput, ExponentsOfAMillionDigits) {
+    const std::string nines(1'000'000, '9');
+    const RunResult run = RunAndCheck({"1e" + nines, "1e-" + nines, "5e" + std::string(1'000'000, '0') + "1",
+                                       "0." + std::string(999'998, '0') + "36e+1000000", "36"});
+    const auto rows = ParseCsv(run.output);
+    ASSERT_EQ(6u, rows.size());
+    EXPECT_EQ("Floating point overflow", rows[1][4]);
+    EXPECT_EQ("0.00", rows[2][1]);
+    // 5e0...01 is 50, and 0.0...036e+1000000 is 36: the same rows as the
+    // short texts.
+    const auto fifty = Expected("50");
+    EXPECT_EQ(std::vector<std::string>(rows[3].begin() + 1, rows[3].end()),
+              std::vector<std::string>(fifty.begin() + 1, fifty.end()));
+    EXPECT_EQ(std::vector<std::string>(rows[4].begin() + 1, rows[4].end()),
+              std::vector<std::string>(rows[5].begin() + 1, rows[5].end()));
+}
+
+TEST_F(HostileInput, AMillionLinesOfRandomBytes) {
+    std::mt19937_64 random(2);
+    const std::string_view alphabet = "0123456789.eE+- ,x\r\t\"";
+    std::vector<std::string> lines(1'000'000);
+    for (auto& line : lines) {
+        line.resize(random() % 24);
+        for (char& c : line) {
+            // Mostly number-like bytes, some of any value but LF.
+            const auto r = random();
+            c = (r & 7) != 0 ? alphabet[(r >> 3) % alphabet.size()] : static_cast<char>((r >> 3) % 255 + 1);
+            if (c == '\n') c = ' ';
+        }
+    }
+    const RunResult first = RunAndCheck(std::vector<std::string>(lines.begin(), lines.begin() + 100'000));
+    const RunResult all = RunAndCheck(lines);
+    // Ten times the lines, about the same memory.
+    if (!kSanitized) EXPECT_LT(all.peakKilobytes, first.peakKilobytes + 16 * 1024);
+}
+
+}  // namespace
+}  // namespace eolica::batch
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    if (argc > 1) eolica::batch::g_batchCommand = argv[1];
+    return RUN_ALL_TESTS();
+}
