@@ -159,7 +159,9 @@ TEST_F(HostileInput, FiftyMillionDigitsOnOneLine) {
     std::printf("peak memory for a 50-million-byte line: %ld KiB\n", run.peakKilobytes);
     // Memory follows the longest line: a few copies of it, not more. (The
     // address sanitizer's allocator holds freed memory back: no bound there.)
-    if (!kSanitized) EXPECT_LT(run.peakKilobytes, 8 * 50'000'002 / 1024 + 64 * 1024);
+    if (!kSanitized) {
+        EXPECT_LT(run.peakKilobytes, 8 * 50'000'002 / 1024 + 64 * 1024);
+    }
 }
 
 TEST_F(HostileInput, ExponentsOfAMillionDigits) {
@@ -195,7 +197,9 @@ TEST_F(HostileInput, AMillionLinesOfRandomBytes) {
     const RunResult first = RunAndCheck(std::vector<std::string>(lines.begin(), lines.begin() + 100'000));
     const RunResult all = RunAndCheck(lines);
     // Ten times the lines, about the same memory.
-    if (!kSanitized) EXPECT_LT(all.peakKilobytes, first.peakKilobytes + 16 * 1024);
+    if (!kSanitized) {
+        EXPECT_LT(all.peakKilobytes, first.peakKilobytes + 16 * 1024);
+    }
 }
 
 }  // namespace
