@@ -16,6 +16,25 @@ constexpr std::int64_t kExponentLimit = 5120;
 // beyond any text length, so exponent plus scale never overflows.
 constexpr std::int64_t kExponentSaturation = std::int64_t{1} << 62;
 
+// 10^0 to 10^19, every power of ten below 2^64, as integers.
+constexpr std::array<std::uint64_t, 20> kExactPowersOfTen = [] {
+    std::array<std::uint64_t, 20> powers{};
+    std::uint64_t p = 1;
+    for (std::uint64_t& power : powers) {
+        power = p;
+        p *= 10;
+    }
+    return powers;
+}();
+
+// For each power of ten above, the largest integer whose product with it
+// still fits 64 bits.
+constexpr std::array<std::uint64_t, 20> kExactProductLimits = [] {
+    std::array<std::uint64_t, 20> limits{};
+    for (std::size_t i = 0; i < limits.size(); ++i) limits[i] = UINT64_MAX / kExactPowersOfTen[i];
+    return limits;
+}();
+
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // What the scanner finds in a number text: where its mantissa digits are,
@@ -113,6 +132,15 @@ ReadResult ReadNumber(std::string_view text) {
         result.value = Extended::Infinity();
     } else if (n <= -kExponentLimit) {
         result.value = Extended();
+    } else if (n > 0 && n < static_cast<std::int64_t>(kExactPowersOfTen.size())) {
+        // The folded digits are an integer; when it times 10^n still fits
+        // 64 bits, the one factor 10^n is exact and so is the product, which
+        // is then the correctly rounded result: computed in integers.
+        const auto k = static_cast<std::size_t>(n);
+        const std::uint64_t digits = ToUnsigned(result.value);
+        result.value = digits <= kExactProductLimits[k]
+                           ? Extended::FromUnsigned(digits * kExactPowersOfTen[k])
+                           : ScaleByPowerOfTen(result.value, static_cast<int>(n));
     } else if (n != 0) {
         // With no scale the one factor would be 10^0 = 1, and the folded
         // digits (zero or a normal value) times 1 are themselves: skipped.
