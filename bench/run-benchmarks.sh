@@ -6,7 +6,7 @@
 # Usage: bash bench/run-benchmarks.sh [--quick]
 #   --quick   fewer repetitions and runs (a minute or two instead of ~10)
 # Environment: EOLICA_BENCH_BUILD_DIR (default build-bench/) is the build
-# folder; raw outputs go to its bench-results/ folder.
+# folder; logs and raw outputs go to its bench-results/ folder.
 #
 # Needs: g++, cmake, libbenchmark-dev, qt6-base-dev (window pair), valgrind
 # (instruction counts; skipped without it). Timings are medians; other work
@@ -28,8 +28,9 @@ if [ "${1:-}" = "--quick" ]; then
 fi
 
 echo "# Building in Release in $BUILD" >&2
-cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release >"$BUILD.configure.log" 2>&1 ||
-    { cat "$BUILD.configure.log" >&2; exit 1; }
+mkdir -p "$RESULTS"
+cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release >"$RESULTS/configure.log" 2>&1 ||
+    { cat "$RESULTS/configure.log" >&2; exit 1; }
 targets=(number_text_bench calculation_bench eolica-bench-time eolica-plain-filter
          eolica-operation-loop eolica-batch)
 window=no
@@ -37,9 +38,8 @@ if cmake --build "$BUILD" --target help 2>/dev/null | grep -c 'eolica-first-fram
     window=yes
     targets+=(eolica-first-frame eolica-minimal-window)
 fi
-cmake --build "$BUILD" -j2 --target "${targets[@]}" >"$BUILD.build.log" 2>&1 ||
-    { tail -40 "$BUILD.build.log" >&2; exit 1; }
-mkdir -p "$RESULTS"
+cmake --build "$BUILD" -j2 --target "${targets[@]}" >"$RESULTS/build.log" 2>&1 ||
+    { tail -40 "$RESULTS/build.log" >&2; exit 1; }
 B=$BUILD/bench
 
 echo "## Machine"
