@@ -4,9 +4,11 @@
 # (ours / baseline: below 1.00 means ours is faster).
 #
 # Usage: bash bench/run-benchmarks.sh [--quick]
-#   --quick   fewer repetitions and runs (a minute or two instead of ~10)
+#   --quick   fewer repetitions and runs (about two minutes instead of four)
 # Environment: EOLICA_BENCH_BUILD_DIR (default build-bench/) is the build
 # folder; logs and raw outputs go to its bench-results/ folder.
+# EOLICA_BENCH_BEFORE=<commit> adds instruction counts of that commit's
+# calc/ beside today's (e.g. 8a3e15c, before the performance work).
 #
 # Needs: g++, cmake, libbenchmark-dev, qt6-base-dev (window pair), valgrind
 # (instruction counts; skipped without it). Timings are medians; other work
@@ -76,18 +78,14 @@ if command -v valgrind >/dev/null; then
     echo "| operation | ours | baseline | ratio |"
     echo "|---|---:|---:|---:|"
     # Instructions of one operation: (run of 2N - run of N) / N.
+    # count PROGRAM MODE SIDE TEXT
     count() {
-        local out n1=2000 n2=4000 a b
-        a=$(valgrind --tool=callgrind --callgrind-out-file=/dev/null "$B/eolica-operation-loop" "$1" "$2" "$3" $n1 2>&1 | sed -n 's/.*I *refs: *//p' | tr -d ,)
-        b=$(valgrind --tool=callgrind --callgrind-out-file=/dev/null "$B/eolica-operation-loop" "$1" "$2" "$3" $n2 2>&1 | sed -n 's/.*I *refs: *//p' | tr -d ,)
+        local n1=2000 n2=4000 a b
+        a=$(valgrind --tool=callgrind --callgrind-out-file=/dev/null "$1" "$2" "$3" "$4" $n1 2>&1 | sed -n 's/.*I *refs: *//p' | tr -d ,)
+        b=$(valgrind --tool=callgrind --callgrind-out-file=/dev/null "$1" "$2" "$3" "$4" $n2 2>&1 | sed -n 's/.*I *refs: *//p' | tr -d ,)
         echo $(( (b - a) / (n2 - n1) ))
     }
-    while IFS='|' read -r mode text; do
-        ours=$(count "$mode" ours "$text")
-        base=$(count "$mode" baseline "$text")
-        awk -v m="$mode" -v t="$text" -v o="$ours" -v b="$base" \
-            'BEGIN { printf "| %s \"%s\" | %d | %d | %.2f |\n", m, t, o, b, o / b }'
-    done <<'CASES'
+    cases=$(cat <<'CASES'
 read|36
 read|72.5
 read|1e2
@@ -105,7 +103,35 @@ press|1e2
 press| 12.
 press|100.25
 CASES
+)
+    while IFS='|' read -r mode text; do
+        ours=$(count "$B/eolica-operation-loop" "$mode" ours "$text")
+        base=$(count "$B/eolica-operation-loop" "$mode" baseline "$text")
+        awk -v m="$mode" -v t="$text" -v o="$ours" -v b="$base" \
+            'BEGIN { printf "| %s \"%s\" | %d | %d | %.2f |\n", m, t, o, b, o / b }'
+    done <<<"$cases"
     echo
+
+    # With EOLICA_BENCH_BEFORE=<commit>: the same counts for that commit's
+    # calc/, built with the same compiler and flags, against today's.
+    if [ -n "${EOLICA_BENCH_BEFORE:-}" ]; then
+        before=$RESULTS/before
+        rm -rf "$before" && mkdir -p "$before"
+        git -C "$ROOT" archive "$EOLICA_BENCH_BEFORE" calc | tar -x -C "$before"
+        c++ -std=c++20 -O3 -DNDEBUG -I"$before/calc" -I"$ROOT/bench" "$ROOT/bench/OperationLoop.cpp" \
+            "$before"/calc/{Extended,NumberText,SixByteReal,WindEnergy}.cpp -o "$before/eolica-operation-loop"
+        echo "### Instructions per operation, calc/ of $EOLICA_BENCH_BEFORE against today's"
+        echo
+        echo "| operation | before | now | now / before |"
+        echo "|---|---:|---:|---:|"
+        while IFS='|' read -r mode text; do
+            old=$(count "$before/eolica-operation-loop" "$mode" ours "$text")
+            new=$(count "$B/eolica-operation-loop" "$mode" ours "$text")
+            awk -v m="$mode" -v t="$text" -v o="$old" -v n="$new" \
+                'BEGIN { printf "| %s \"%s\" | %d | %d | %.2f |\n", m, t, o, n, n / o }'
+        done <<<"$cases"
+        echo
+    fi
 fi
 
 echo "## 4. eolica-batch against the plain filter (median of $RUNS runs each, alternating)"
