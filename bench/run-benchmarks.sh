@@ -182,4 +182,25 @@ if [ "$window" = yes ]; then
 else
     echo "(The window is not part of this build: no window pair.)"
 fi
+if command -v valgrind >/dev/null; then
+    echo "## Instructions of whole processes (callgrind)"
+    echo
+    echo "| processes | ours | baseline | ratio |"
+    echo "|---|---:|---:|---:|"
+    # total INPUT PROGRAM: the instructions of one run, start to exit.
+    total() {
+        valgrind --tool=callgrind --callgrind-out-file=/dev/null "$2" <"$1" 2>&1 >/dev/null |
+            sed -n 's/.*I *refs: *//p' | tr -d ,
+    }
+    head -20000 "$RESULTS/speeds-100k.txt" >"$RESULTS/speeds-20k.txt"
+    ours=$(total "$RESULTS/speeds-20k.txt" "$BUILD/batch/eolica-batch")
+    base=$(total "$RESULTS/speeds-20k.txt" "$B/eolica-plain-filter")
+    awk -v o="$ours" -v b="$base" 'BEGIN { printf "| eolica-batch / plain filter, 20k lines, per line | %d | %d | %.2f |\n", o / 20000, b / 20000, o / b }'
+    if [ "$window" = yes ]; then
+        ours=$(QT_QPA_PLATFORM=offscreen total /dev/null "$B/eolica-first-frame")
+        base=$(QT_QPA_PLATFORM=offscreen total /dev/null "$B/eolica-minimal-window")
+        awk -v o="$ours" -v b="$base" 'BEGIN { printf "| eolica window / minimal window, start to first frame | %d | %d | %.2f |\n", o, b, o / b }'
+    fi
+    echo
+fi
 echo "Raw outputs: $RESULTS"
