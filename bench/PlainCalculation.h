@@ -3,8 +3,8 @@
 // differ from the calculation's in the last digit; only its time matters.
 #pragma once
 
-#include <cstddef>
-#include <string>
+#include <cstdio>
+#include <cstdlib>
 
 namespace eolica::bench {
 
@@ -20,15 +20,8 @@ struct PlainResult {
 /// read), converts it to m/s, and writes power (kW) = 0.0005 × v³, the
 /// day's energy (× 24) and the year's (× 365) with "%.2Lf".
 ///
-/// Example: "36" gives "0.50", "12.00", "4380.00".
-inline PlainResult PlainCalculate(const char* speedText);
-
-}  // namespace eolica::bench
-
-#include <cstdio>
-#include <cstdlib>
-
-inline eolica::bench::PlainResult eolica::bench::PlainCalculate(const char* speedText) {
+/// Example: "36" gives "0.50", "12.00", "4380.00"; "7,5" is malformed.
+inline PlainResult PlainCalculate(const char* speedText) {
     PlainResult r;
     char* end = nullptr;
     const long double speed = std::strtold(speedText, &end);
@@ -45,3 +38,5 @@ inline eolica::bench::PlainResult eolica::bench::PlainCalculate(const char* spee
     std::snprintf(r.energyYear, sizeof r.energyYear, "%.2Lf", year);
     return r;
 }
+
+}  // namespace eolica::bench
