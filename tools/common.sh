@@ -5,9 +5,10 @@ set -euo pipefail
 EOLICA_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 EOLICA_BUILD_DIR=${EOLICA_BUILD_DIR:-$EOLICA_ROOT/build}
 
-# Packages every build needs: compiler, CMake, GoogleTest, Qt 6 Widgets, and
-# the font that stands in for the window's own.
-EOLICA_BUILD_PACKAGES=(g++ make cmake libgtest-dev qt6-base-dev qt6-base-dev-tools fonts-liberation2)
+# Packages every build needs: compiler, CMake, GoogleTest, Google Benchmark,
+# Qt 6 Widgets, and the font that stands in for the window's own.
+EOLICA_BUILD_PACKAGES=(g++ make cmake libgtest-dev libbenchmark-dev qt6-base-dev qt6-base-dev-tools
+                       fonts-liberation2)
 
 # ensure_packages PKG...: installs those of the packages that are not
 # installed yet; does nothing (and needs no network) when all are there.

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QMargins>
+#include <QPixmap>
 #include <QPointer>
 #include <QRect>
 #include <QScreen>
@@ -60,7 +61,9 @@ void SetUpApplication() {
 }
 
 QIcon MainIcon() {
-    return QIcon(QStringLiteral(":/icons/MAINICON"));
+    // The resource name has no extension: naming the format spares the
+    // image reader from guessing it at start-up.
+    return QIcon(QPixmap(QStringLiteral(":/icons/MAINICON"), "XPM"));
 }
 
 void ShowMessageBox(QMessageBox::Icon icon, const QString& caption, const QString& text) {
