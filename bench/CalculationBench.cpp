@@ -7,25 +7,12 @@
 
 #include "PairReporter.h"
 #include "PlainCalculation.h"
+#include "TextWindow.h"
 #include "WindEnergy.h"
 
 namespace {
 
-// The least a window can be: the speed text in, the three results out.
-class TextWindow : public eolica::CalculatorWindow {
-public:
-    explicit TextWindow(std::string speed) : speed_(std::move(speed)) {}
-    std::string Edit1Text() override { return speed_; }
-    void ShowWarning(const std::string& message) override { warning = message; }
-    void SetEdit2Text(const std::string& text) override { edit2 = text; }
-    void SetEdit3Text(const std::string& text) override { edit3 = text; }
-    void SetEdit4Text(const std::string& text) override { edit4 = text; }
-
-    std::string warning, edit2, edit3, edit4;
-
-private:
-    std::string speed_;
-};
+using eolica::TextWindow;
 
 // The plain side's window: the same texts in plain fields.
 struct PlainWindow {
