@@ -79,6 +79,23 @@ void AppendUtf8(std::string& out, char32_t c) {
     }
 }
 
+// Walks UTF-8 text: onChar(character, its bytes) for each well-formed
+// character, onInvalid() for each byte that is not part of one.
+template <typename OnChar, typename OnInvalid>
+void WalkUtf8(std::string_view text, OnChar&& onChar, OnInvalid&& onInvalid) {
+    for (std::size_t pos = 0; pos < text.size();) {
+        char32_t c = 0;
+        const std::size_t length = DecodeUtf8(text, pos, &c);
+        if (length == 0) {
+            onInvalid();
+            ++pos;
+        } else {
+            onChar(c, text.substr(pos, length));
+            pos += length;
+        }
+    }
+}
+
 }  // namespace
 
 char32_t Cp1252ToUnicode(unsigned char byte) {
@@ -104,34 +121,18 @@ std::string Cp1252ToUtf8(std::string_view text) {
 std::string Utf8ToCp1252(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (std::size_t pos = 0; pos < text.size();) {
-        char32_t c = 0;
-        const std::size_t length = DecodeUtf8(text, pos, &c);
-        if (length == 0) {
-            out.push_back(kUnmappable);
-            ++pos;
-        } else {
-            out.push_back(UnicodeToCp1252(c));
-            pos += length;
-        }
-    }
+    WalkUtf8(
+        text, [&](char32_t c, std::string_view) { out.push_back(UnicodeToCp1252(c)); },
+        [&] { out.push_back(kUnmappable); });
     return out;
 }
 
 std::string SanitizeUtf8(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (std::size_t pos = 0; pos < text.size();) {
-        char32_t c = 0;
-        const std::size_t length = DecodeUtf8(text, pos, &c);
-        if (length == 0) {
-            AppendUtf8(out, kReplacement);
-            ++pos;
-        } else {
-            out.append(text.substr(pos, length));
-            pos += length;
-        }
-    }
+    WalkUtf8(
+        text, [&](char32_t, std::string_view bytes) { out.append(bytes); },
+        [&] { AppendUtf8(out, kReplacement); });
     return out;
 }
 
