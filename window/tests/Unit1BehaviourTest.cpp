@@ -73,6 +73,18 @@ void FillFields(TForm1& form, const QString& speed, const QString& power, const 
     QCOMPARE(Fields(form), QStringList({speed, power, day, year}));
 }
 
+// Replaces the speed with 36 by the keyboard and presses "calcola": no box,
+// and every result field written.
+void VerifyNextPressComputes(TForm1& form) {
+    QTest::mouseClick(form.Edit1, Qt::LeftButton);
+    Press(form, Qt::Key_A, Qt::ControlModifier);
+    Type(QStringLiteral("36"));
+    MessageBoxWatcher watcher;
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    QCOMPARE(watcher.seen.size(), 0u);
+    QCOMPARE(Fields(form), QStringList({"36", "0.50", "12.00", "4380.00"}));
+}
+
 void VerifyOneOkButton(const SeenBox& box) {
     QCOMPARE(box.buttons, QStringList({"OK"}));
     QVERIFY(box.onlyButtonIsDefault);
@@ -230,14 +242,7 @@ private slots:
         }
         // The window stays usable and the next press computes normally.
         QVERIFY(form.isVisible());
-        form.Edit1->selectAll();
-        QTest::mouseClick(form.Edit1, Qt::LeftButton);
-        Press(form, Qt::Key_A, Qt::ControlModifier);
-        Type(QStringLiteral("36"));
-        MessageBoxWatcher watcher;
-        QTest::mouseClick(form.Button1, Qt::LeftButton);
-        QCOMPARE(watcher.seen.size(), 0u);
-        QCOMPARE(Fields(form), QStringList({"36", "0.50", "12.00", "4380.00"}));
+        VerifyNextPressComputes(form);
     }
 
     void longResultShowsItsStart() {
@@ -336,13 +341,7 @@ private slots:
             QCOMPARE(watcher.seen.size(), 1u);
         }
         QCOMPARE(Fields(form), QStringList({"7,5", "mia", "mio", "nostro"}));
-        QTest::mouseClick(form.Edit1, Qt::LeftButton);
-        Press(form, Qt::Key_A, Qt::ControlModifier);
-        Type(QStringLiteral("36"));
-        MessageBoxWatcher watcher;
-        QTest::mouseClick(form.Button1, Qt::LeftButton);
-        QCOMPARE(watcher.seen.size(), 0u);
-        QCOMPARE(Fields(form), QStringList({"36", "0.50", "12.00", "4380.00"}));
+        VerifyNextPressComputes(form);
     }
 
     void textsCrossTheEdgeInTheCodePage_data() {
