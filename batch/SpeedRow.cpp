@@ -1,29 +1,20 @@
 #include "SpeedRow.h"
 
-#include <utility>
-
 #include "CodePage.h"
 #include "Csv.h"
-#include "Extended.h"
-#include "TextWindow.h"
 #include "WindEnergy.h"
 
 namespace eolica::batch {
 
 SpeedRow CalculateSpeedRow(std::string_view line) {
+    const Calculation result = Calculate(line);
     SpeedRow row;
     row.speed = SanitizeUtf8(line);
-    TextWindow window{std::string(line)};
-    std::string overflow;
-    try {
-        Button1Click(window);
-    } catch (const EOverflow& error) {
-        overflow = error.what();
-    }
-    row.power = Cp1252ToUtf8(window.edit2);
-    row.day = Cp1252ToUtf8(window.edit3);
-    row.year = Cp1252ToUtf8(window.edit4);
-    row.message = overflow.empty() ? Cp1252ToUtf8(window.warning) : overflow;
+    row.power = Cp1252ToUtf8(result.power.value_or(""));
+    row.day = Cp1252ToUtf8(result.day.value_or(""));
+    row.year = Cp1252ToUtf8(result.year.value_or(""));
+    row.message = result.outcome == Outcome::kOverflow ? std::string(EOverflow().what())
+                                                       : Cp1252ToUtf8(WarningText(result.outcome));
     return row;
 }
 

@@ -1,5 +1,4 @@
-// One whole press of "calcola" without a window: Button1Click on a minimal
-// window that only holds texts, against the plain calculation with
+// One whole press of "calcola" without a window: Calculate, against the plain calculation with
 // strtold, long double and snprintf delivering the same three texts.
 #include <benchmark/benchmark.h>
 
@@ -7,12 +6,9 @@
 
 #include "PairReporter.h"
 #include "PlainCalculation.h"
-#include "TextWindow.h"
 #include "WindEnergy.h"
 
 namespace {
-
-using eolica::TextWindow;
 
 // The plain side's window: the same texts in plain fields.
 struct PlainWindow {
@@ -33,10 +29,9 @@ void RegisterPressPairs() {
         eolica::bench::RegisterPair(
             std::string("press/") + label,
             [speed](benchmark::State& state) {
-                TextWindow window(speed);
                 for (auto _ : state) {
-                    eolica::Button1Click(window);
-                    benchmark::DoNotOptimize(window.edit4.data());
+                    const eolica::Calculation result = eolica::Calculate(speed);
+                    benchmark::DoNotOptimize(result.year);
                 }
             },
             [speed](benchmark::State& state) {

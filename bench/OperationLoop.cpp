@@ -8,7 +8,7 @@
 //   read:  ReadNumber(TEXT) against strtold(TEXT)
 //   write: WriteFixed(x, 2) against snprintf("%.2Lf", x), x read from TEXT
 //          and passed through the six-byte storage real
-//   press: Button1Click with TEXT in the speed field against the plain
+//   press: Calculate on TEXT against the plain
 //          calculation with strtold, long double and snprintf
 // Example: eolica-operation-loop press ours 36 1000
 #include <cstdio>
@@ -20,12 +20,9 @@
 #include "NumberText.h"
 #include "PlainCalculation.h"
 #include "SixByteReal.h"
-#include "TextWindow.h"
 #include "WindEnergy.h"
 
 namespace {
-
-using eolica::TextWindow;
 
 // Keeps a result alive so that the loop cannot be optimised away.
 volatile std::size_t g_sink;
@@ -64,12 +61,10 @@ int main(int argc, char** argv) {
             }
         }
     } else if (mode == "press") {
-        TextWindow window(text);
         std::string edit2, edit3, edit4;
         for (long i = 0; i < count; ++i) {
             if (ours) {
-                eolica::Button1Click(window);
-                g_sink = window.edit4.size();
+                g_sink = eolica::Calculate(text).year.value_or("").size();
             } else {
                 const eolica::bench::PlainResult r = eolica::bench::PlainCalculate(text.c_str());
                 edit2 = r.power;

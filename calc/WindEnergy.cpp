@@ -6,18 +6,21 @@
 #include "SixByteReal.h"
 
 namespace eolica {
+namespace {
 
-void Button1Click(CalculatorWindow& window) {
-    if (window.Edit1Text().empty()) {
-        window.ShowWarning(std::string(kWarningEmpty));
+// The calculation proper; fills `out` as each result is known, so that an
+// EOverflow leaves exactly the results produced before it.
+void Run(std::string_view text, Calculation& out) {
+    if (text.empty()) {
+        out.outcome = Outcome::kEmpty;
         return;
     }
-    const ReadResult read = ReadNumber(window.Edit1Text());
+    const ReadResult read = ReadNumber(text);
     // Stored before the code is looked at: a malformed text's partial value
     // can still overflow the storage format.
     SixByteReal speed = FromExtended(read.value);
     if (read.code != 0) {
-        window.ShowWarning(std::string(kWarningMalformed));
+        out.outcome = Outcome::kMalformed;
         return;
     }
     speed = FromExtended(Multiply(ToExtended(speed), SpeedToMetresPerSecond));
@@ -25,13 +28,51 @@ void Button1Click(CalculatorWindow& window) {
     const Extended s = ToExtended(speed);
     const Extended cube = Multiply(s, Multiply(s, s));
     SixByteReal result = FromExtended(Multiply(cube, PowerCoefficient));
-    window.SetEdit2Text(WriteFixed(ToExtended(result), 2));
+    out.power = WriteFixed(ToExtended(result), 2);
 
     result = FromExtended(Multiply(ToExtended(result), Extended::FromUnsigned(24)));
-    window.SetEdit3Text(WriteFixed(ToExtended(result), 2));
+    out.day = WriteFixed(ToExtended(result), 2);
 
     result = FromExtended(Multiply(ToExtended(result), Extended::FromUnsigned(365)));
-    window.SetEdit4Text(WriteFixed(ToExtended(result), 2));
+    out.year = WriteFixed(ToExtended(result), 2);
+    out.outcome = Outcome::kComputed;
+}
+
+}  // namespace
+
+Calculation Calculate(std::string_view speed) {
+    Calculation out;
+    try {
+        Run(speed, out);
+    } catch (const EOverflow&) {
+        out.outcome = Outcome::kOverflow;
+    }
+    return out;
+}
+
+std::string_view WarningText(Outcome outcome) {
+    switch (outcome) {
+        case Outcome::kEmpty:
+            return kWarningEmpty;
+        case Outcome::kMalformed:
+            return kWarningMalformed;
+        case Outcome::kComputed:
+        case Outcome::kOverflow:
+            break;
+    }
+    return {};
+}
+
+void Button1Click(CalculatorWindow& window) {
+    const Calculation result = Calculate(window.Edit1Text());
+    if (result.outcome == Outcome::kEmpty || result.outcome == Outcome::kMalformed) {
+        window.ShowWarning(std::string(WarningText(result.outcome)));
+        return;
+    }
+    if (result.power) window.SetEdit2Text(*result.power);
+    if (result.day) window.SetEdit3Text(*result.day);
+    if (result.year) window.SetEdit4Text(*result.year);
+    if (result.outcome == Outcome::kOverflow) throw EOverflow();
 }
 
 }  // namespace eolica

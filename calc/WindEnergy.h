@@ -3,12 +3,44 @@
 // per year (kWh).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "Extended.h"
 
 namespace eolica {
+
+/// How one press of "calcola" ended.
+enum class Outcome {
+    kComputed,   ///< all three results written
+    kEmpty,      ///< the speed text was empty: the first warning, nothing written
+    kMalformed,  ///< the speed text is not a number: the second warning, nothing written
+    kOverflow,   ///< EOverflow: the results written before it stay
+};
+
+/// What one press of "calcola" produced. The texts are Windows-1252, each
+/// present exactly when the press wrote that field before it ended.
+struct Calculation {
+    Outcome outcome = Outcome::kComputed;
+    std::optional<std::string> power;  ///< Edit2, kW
+    std::optional<std::string> day;    ///< Edit3, kWh per day
+    std::optional<std::string> year;   ///< Edit4, kWh per year
+};
+
+/// Runs the calculation of one press on the speed text (Windows-1252, as
+/// typed). Throws nothing: an overflow is reported as Outcome::kOverflow
+/// with the results produced before it.
+///
+/// Examples: "36" gives {kComputed, "0.50", "12.00", "4380.00"};
+/// "7,5" gives {kMalformed}; "7.5e13" gives {kOverflow, " 4.5E+0036",
+/// " 1.1E+0038", absent}; "1e20" gives {kOverflow} with nothing written.
+Calculation Calculate(std::string_view speed);
+
+/// The warning a press shows for the outcome (Windows-1252), or an empty
+/// text for kComputed and kOverflow, which show none.
+/// Example: WarningText(Outcome::kEmpty) is "Inserire la velocit\xE0 del vento in km/h".
+std::string_view WarningText(Outcome outcome);
 
 /// The five operations the calculation needs from its window. All texts are
 /// 8-bit Windows-1252 ("à" is the byte E0); whoever shows or reads them
@@ -39,11 +71,11 @@ inline constexpr std::string_view kWarningEmpty = "Inserire la velocit\xE0 del v
 inline constexpr std::string_view kWarningMalformed =
     "Inserire in modo corretto la velocit\xE0 del vento in km/h";
 
-/// One press of "calcola". Reads Edit1; on an empty or malformed text shows
-/// the matching warning and writes nothing. Otherwise writes Edit2, Edit3
-/// and Edit4 in turn, each as soon as its value is known, with 2 decimals.
-/// Throws EOverflow out of the calculation when a value leaves the range;
-/// the fields written before that keep their new texts.
+/// One press of "calcola" on a window: Calculate on the text of Edit1, then
+/// its result applied through the window's operations. On an empty or
+/// malformed text shows the matching warning and writes nothing. Otherwise
+/// writes Edit2, Edit3 and Edit4 in turn, as far as the calculation got,
+/// and throws EOverflow after the fields written before an overflow.
 ///
 /// Example: "36" gives "0.50", "12.00", "4380.00"; "1e20" throws EOverflow
 /// with nothing written.

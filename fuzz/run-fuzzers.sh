@@ -3,12 +3,11 @@
 #
 # Usage: fuzz/run-fuzzers.sh [SECONDS]      (default 60 seconds a target)
 #
-# The build goes to $FUZZ_BUILD_DIR (default build-fuzz in the repository;
-# a relative path is taken from the current folder). Each fuzzer starts
-# from a copy of its committed corpus in a temporary folder, so the
+# The build goes to build-fuzz/ in the repository (the "fuzz" preset). Each
+# fuzzer starts from a copy of its committed corpus in a temporary folder, so the
 # repository's corpus is not flooded with generated inputs; inputs that
 # break a property (crash-*, timeout-*, oom-*, leak-*) are written to
-# $FUZZ_BUILD_DIR/findings/<target>/. Add each finding that matters to
+# build-fuzz/findings/<target>/. Add each finding that matters to
 # fuzz/corpus/<target>/ under a name that says what it is.
 #
 # Exits non-zero when any fuzzer found something or failed to run.
@@ -20,9 +19,7 @@ if ! [[ $seconds =~ ^[0-9]+$ ]] || [ "$seconds" -eq 0 ]; then
     exit 2
 fi
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
-mkdir -p "$build"
-build=$(cd "$build" && pwd)
+build=$root/build-fuzz
 
 # target:max_len:dictionary. read_number may go past 4933 digits, where
 # the folded digits alone leave the extended range.
@@ -33,11 +30,10 @@ targets=(
     "calculation:4096:$root/fuzz/read_number.dict"
 )
 
-cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DEOLICA_FUZZ=ON -DEOLICA_BUILD_WINDOW=OFF -DEOLICA_BUILD_TESTS=OFF >/dev/null
+(cd "$root" && cmake --preset fuzz >/dev/null)
 names=()
 for t in "${targets[@]}"; do names+=("${t%%:*}_fuzzer"); done
-cmake --build "$build" -j "$(nproc)" --target "${names[@]}"
+cmake --build --preset fuzz --target "${names[@]}"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -1,14 +1,13 @@
 # Shared by the tools: installs the Debian packages that are missing, and
-# builds the project out of source in build/ (or $EOLICA_BUILD_DIR).
+# builds the project with its CMake presets (CMakePresets.json).
 set -euo pipefail
 
 EOLICA_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-EOLICA_BUILD_DIR=${EOLICA_BUILD_DIR:-$EOLICA_ROOT/build}
 
 # Packages every build needs: compiler, CMake, GoogleTest, Google Benchmark,
-# Qt 6 Widgets, and the font that stands in for the window's own.
+# Qt 6 Widgets, the window's design font and its stand-in.
 EOLICA_BUILD_PACKAGES=(g++ make cmake libgtest-dev libbenchmark-dev qt6-base-dev qt6-base-dev-tools
-                       fonts-liberation2)
+                       fonts-wine fonts-liberation2)
 
 # ensure_packages PKG...: installs those of the packages that are not
 # installed yet; does nothing (and needs no network) when all are there.
@@ -26,8 +25,13 @@ ensure_packages() {
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
-# build_project [CMAKE ARGS...]: configures and builds in $EOLICA_BUILD_DIR.
-build_project() {
-    cmake -S "$EOLICA_ROOT" -B "$EOLICA_BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
-    cmake --build "$EOLICA_BUILD_DIR" -j "$(nproc)"
+# build_preset PRESET: configures and builds the preset in its own folder.
+build_preset() {
+    cmake --preset "$1" -S "$EOLICA_ROOT" >/dev/null
+    cmake --build --preset "$1"
+}
+
+# workflow_preset PRESET: configures, builds and runs the tests of a preset.
+workflow_preset() {
+    (cd "$EOLICA_ROOT" && cmake --workflow --preset "$1")
 }

@@ -1,0 +1,139 @@
+// One press of "calcola": the returned results for good, bad and
+// overflowing speeds, and the window adapter that applies them in order.
+#include "WindEnergy.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace eolica {
+namespace {
+
+using Text = std::optional<std::string>;
+const Text kAbsent = std::nullopt;
+
+struct PressCase {
+    std::string speed;
+    Outcome outcome;
+    Text power, day, year;
+};
+
+void ExpectCalculation(const PressCase& c) {
+    SCOPED_TRACE("speed [" + c.speed.substr(0, 50) + "]");
+    const Calculation got = Calculate(c.speed);
+    EXPECT_EQ(c.outcome, got.outcome);
+    EXPECT_EQ(c.power, got.power);
+    EXPECT_EQ(c.day, got.day);
+    EXPECT_EQ(c.year, got.year);
+}
+
+TEST(Calculate, ComputesPowerAndEnergies) {
+    const PressCase cases[] = {
+        {"36", Outcome::kComputed, "0.50", "12.00", "4380.00"},
+        {"72", Outcome::kComputed, "4.00", "96.00", "35040.00"},
+        {"10", Outcome::kComputed, "0.01", "0.26", "93.88"},
+        {" 10", Outcome::kComputed, "0.01", "0.26", "93.88"},
+        {"100", Outcome::kComputed, "10.72", "257.20", "93878.60"},
+        {"1e2", Outcome::kComputed, "10.72", "257.20", "93878.60"},
+        {"12.", Outcome::kComputed, "0.02", "0.44", "162.22"},
+        {"0", Outcome::kComputed, "0.00", "0.00", "0.00"},
+        {"-0", Outcome::kComputed, "0.00", "0.00", "0.00"},
+        {".", Outcome::kComputed, "0.00", "0.00", "0.00"},
+        {"-10", Outcome::kComputed, "-0.01", "-0.26", "-93.88"},
+        {"-1", Outcome::kComputed, "-0.00", "-0.00", "-0.09"},
+        {"1e-39", Outcome::kComputed, "0.00", "0.00", "0.00"},  // below the storage range: zero
+        {"0e5119", Outcome::kComputed, "0.00", "0.00", "0.00"},
+        {"3.6", Outcome::kComputed, "0.00", "0.01", "4.38"},
+    };
+    for (const auto& c : cases) ExpectCalculation(c);
+}
+
+TEST(Calculate, EmptyOrMalformedTextProducesNothing) {
+    const PressCase cases[] = {
+        {"", Outcome::kEmpty, kAbsent, kAbsent, kAbsent},
+        {"10 ", Outcome::kMalformed, kAbsent, kAbsent, kAbsent},
+        {"7,5", Outcome::kMalformed, kAbsent, kAbsent, kAbsent},
+        {"abc", Outcome::kMalformed, kAbsent, kAbsent, kAbsent},
+        {"-", Outcome::kMalformed, kAbsent, kAbsent, kAbsent},
+        {" ", Outcome::kMalformed, kAbsent, kAbsent, kAbsent},
+        {"5e", Outcome::kMalformed, kAbsent, kAbsent, kAbsent},
+        {std::string("3\0", 2), Outcome::kMalformed, kAbsent, kAbsent, kAbsent},
+        // 38 zeros: the partial value 10^38 still fits the storage format.
+        {"1" + std::string(38, '0') + "x", Outcome::kMalformed, kAbsent, kAbsent, kAbsent},
+    };
+    for (const auto& c : cases) ExpectCalculation(c);
+}
+
+TEST(Calculate, OverflowKeepsExactlyTheResultsProducedBeforeIt) {
+    const PressCase cases[] = {
+        // The speed itself does not fit the storage format.
+        {"1e39", Outcome::kOverflow, kAbsent, kAbsent, kAbsent},
+        {"0e5120", Outcome::kOverflow, kAbsent, kAbsent, kAbsent},
+        {"1e5000", Outcome::kOverflow, kAbsent, kAbsent, kAbsent},
+        // A malformed text whose digits alone do not fit: the error wins.
+        {"1" + std::string(39, '0') + "x", Outcome::kOverflow, kAbsent, kAbsent, kAbsent},
+        {std::string(6000, '9') + ",", Outcome::kOverflow, kAbsent, kAbsent, kAbsent},
+        // The power overflows.
+        {"1e20", Outcome::kOverflow, kAbsent, kAbsent, kAbsent},
+        // The yearly energy overflows: power and daily energy are produced.
+        {"7.5e13", Outcome::kOverflow, " 4.5E+0036", " 1.1E+0038", kAbsent},
+        {"-7.5e13", Outcome::kOverflow, "-4.5E+0036", "-1.1E+0038", kAbsent},
+        {"4.5e13", Outcome::kOverflow, "976562499999617872000000000000000000.00", " 2.3E+0037", kAbsent},
+    };
+    for (const auto& c : cases) ExpectCalculation(c);
+}
+
+TEST(Calculate, WarningTextsAreInTheEightBitCodePage) {
+    EXPECT_EQ(std::string("Inserire la velocit\xE0 del vento in km/h"), WarningText(Outcome::kEmpty));
+    EXPECT_EQ(std::string("Inserire in modo corretto la velocit\xE0 del vento in km/h"),
+              WarningText(Outcome::kMalformed));
+    EXPECT_TRUE(WarningText(Outcome::kComputed).empty());
+    EXPECT_TRUE(WarningText(Outcome::kOverflow).empty());
+}
+
+// A window that logs every operation in order; its speed field is read as
+// often as the adapter likes.
+class LoggingWindow : public CalculatorWindow {
+public:
+    explicit LoggingWindow(std::string speed) : speed_(std::move(speed)) {}
+
+    std::string Edit1Text() override { return speed_; }
+    void ShowWarning(const std::string& message) override { log.push_back("warning " + message); }
+    void SetEdit2Text(const std::string& text) override { log.push_back("Edit2 " + text); }
+    void SetEdit3Text(const std::string& text) override { log.push_back("Edit3 " + text); }
+    void SetEdit4Text(const std::string& text) override { log.push_back("Edit4 " + text); }
+
+    std::vector<std::string> log;
+
+private:
+    std::string speed_;
+};
+
+TEST(Button1Click, AppliesTheResultThroughTheWindowInOrder) {
+    const struct {
+        std::string speed;
+        bool throws;
+        std::vector<std::string> log;
+    } cases[] = {
+        {"36", false, {"Edit2 0.50", "Edit3 12.00", "Edit4 4380.00"}},
+        {"", false, {"warning " + std::string(kWarningEmpty)}},
+        {"7,5", false, {"warning " + std::string(kWarningMalformed)}},
+        {"1e20", true, {}},
+        {"7.5e13", true, {"Edit2  4.5E+0036", "Edit3  1.1E+0038"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("speed [" + c.speed + "]");
+        LoggingWindow window(c.speed);
+        if (c.throws) {
+            EXPECT_THROW(Button1Click(window), EOverflow);
+        } else {
+            EXPECT_NO_THROW(Button1Click(window));
+        }
+        EXPECT_EQ(c.log, window.log);
+    }
+}
+
+}  // namespace
+}  // namespace eolica
