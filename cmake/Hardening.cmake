@@ -7,17 +7,24 @@
 # optimiser) and a read-only relocation table resolved at start-up.
 # EOLICA_REPRODUCIBLE: no build folder paths in the objects, so that two
 # builds of one commit in two folders give the same bytes.
-# Both are on by default for Release and RelWithDebInfo, off for the other
-# build types and for Windows, whose linker has no -z options.
+# EOLICA_HARDEN is on by default for Release and RelWithDebInfo, except for
+# Windows, whose linker has no -z options, and under the sanitizers, which
+# check more than these flags do. EOLICA_REPRODUCIBLE is on by default for
+# Release, the build without debug information: in a build with it, the
+# debugger would no longer find the sources by their paths.
 
-set(eolica_optimised_build OFF)
-if(CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo)$" AND NOT WIN32)
-  set(eolica_optimised_build ON)
+set(eolica_harden_default OFF)
+if(CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo)$" AND NOT WIN32 AND NOT EOLICA_SANITIZE)
+  set(eolica_harden_default ON)
+endif()
+set(eolica_reproducible_default OFF)
+if(CMAKE_BUILD_TYPE STREQUAL "Release")
+  set(eolica_reproducible_default ON)
 endif()
 option(EOLICA_HARDEN "Build with the hardening flags (PIE, stack protector, fortify, relro/now)"
-       ${eolica_optimised_build})
+       ${eolica_harden_default})
 option(EOLICA_REPRODUCIBLE "Keep the source and build folder paths out of the objects"
-       ${eolica_optimised_build})
+       ${eolica_reproducible_default})
 
 if(EOLICA_HARDEN)
   include(CheckPIESupported)
