@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Renders the icon's PNG sizes from io.github.eolica.Eolica.svg beside this
 # script, into 32x32/ and 48x48/ (rsvg-convert, Debian package
 # librsvg2-bin). Run it after changing the drawing and commit the PNGs:
