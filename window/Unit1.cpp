@@ -3,13 +3,14 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
-#include <QPalette>
-#include <QScreen>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QRect>
+#include <QScreen>
 #include <QSize>
+#include <QStringList>
 
 #include <initializer_list>
 #include <utility>
@@ -42,14 +43,12 @@ QRect ScaledRect(const QRect& rect, int textHeight) {
 QFont TForm1::DesignFont(int density) {
     const int pixelSize = eolica::ScaledFontPixelSize(density);
     const bool designFont = pixelSize == eolica::kDesignFontPixelSize && eolica::LoadDesignFont();
-    // The stand-in has the design font's proportions; where it is missing
-    // too, a sans-serif of the same widths, and failing those the system's
-    // own choice.
-    QFont font(designFont ? QStringLiteral("MS Sans Serif") : QStringLiteral("Liberation Sans"));
-    if (!designFont) {
-        font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
-                          QStringLiteral("Arial")});
-    }
+    // The stand-in's alternatives share its widths; failing all of them, the
+    // system's own choice.
+    QFont font;
+    font.setFamilies(designFont ? QStringList{QStringLiteral("MS Sans Serif")}
+                                : QStringList{QStringLiteral("Liberation Sans"),
+                                              QStringLiteral("Arimo"), QStringLiteral("Arial")});
     font.setPixelSize(pixelSize);
     font.setWeight(QFont::Normal);
     font.setItalic(false);

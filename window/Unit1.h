@@ -62,12 +62,11 @@ public:
     /// every control's position and size and the client size are scaled by
     /// height / 13 (ScaleToTextHeight); the labels then size themselves to
     /// their captions. The window is fixed in size, has a close box only,
-    /// and gives the focus to Edit1 when first activated.
+    /// fills its background with the palette's button colour (the fields
+    /// keep the base colour), ties each caption to its field as buddy and
+    /// accessible name, and gives the focus to Edit1 when first activated.
     explicit TForm1(const QFont& font = DesignFont(), QWidget* parent = nullptr);
     ~TForm1() override;
-
-    TForm1(const TForm1&) = delete;
-    TForm1& operator=(const TForm1&) = delete;
 
     /// The text of Edit1 in Windows-1252; a character the code page cannot
     /// hold is "?". Example: "velocità" gives "velocit\xE0".

@@ -33,12 +33,6 @@ Q_DECLARE_METATYPE(Qt::KeyboardModifiers)
 
 namespace {
 
-// The window's font for a screen density; 96 gives the design font, the
-// others the scalable stand-in.
-QFont FontForDensity(int density) {
-    return TForm1::DesignFont(density);
-}
-
 void ShowAndActivate(TForm1& form) {
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
@@ -104,7 +98,7 @@ private slots:
         QFETCH(int, density);
         QFETCH(QString, name);
         QFETCH(QRect, design);
-        const QFont font = FontForDensity(density);
+        const QFont font = TForm1::DesignFont(density);
         const int textHeight = QFontMetrics(font).height();
         if (density != 96) {
             QVERIFY2(textHeight != eolica::kDesignTextHeight, "the forced font must need scaling");
@@ -130,7 +124,7 @@ private slots:
     }
     void clientSizeIsFixedAndScaledPositionIsNot() {
         QFETCH(int, density);
-        const QFont font = FontForDensity(density);
+        const QFont font = TForm1::DesignFont(density);
         const int textHeight = QFontMetrics(font).height();
         TForm1 form(font);
         const QSize expected(eolica::ScaleToTextHeight(300, textHeight),
@@ -165,7 +159,7 @@ private slots:
     }
     void everyControlUsesTheWindowFont() {
         QFETCH(int, density);
-        const QFont font = FontForDensity(density);
+        const QFont font = TForm1::DesignFont(density);
         TForm1 form(font);
         QCOMPARE(form.font(), font);
         for (QWidget* control : form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
