@@ -88,8 +88,8 @@ public:
     void Button1Click();
 
 private:
-    // The form compiled from Unit1.ui; it creates and owns nothing beyond
-    // the widgets, which are children of this window.
+    // The form compiled from Unit1.ui: pointers to the widgets it creates
+    // as children of this window, which owns them.
     std::unique_ptr<Ui::TForm1> ui_;
 
 public:
