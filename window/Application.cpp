@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFontDatabase>
 #include <QMargins>
 #include <QPixmap>
 #include <QPointer>
@@ -55,9 +56,25 @@ QMargins FrameMargins(const QWidget& window) {
 
 namespace eolica {
 
+void KeepToolkitScalingOff() {
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    qunsetenv("QT_SCALE_FACTOR");
+    qunsetenv("QT_SCREEN_SCALE_FACTORS");
+}
+
+bool LoadDesignFont() {
+    static const bool loaded = [] {
+        const int id = QFontDatabase::addApplicationFont(QString::fromUtf8(kDesignFontFile));
+        return id >= 0 &&
+               QFontDatabase::applicationFontFamilies(id).contains(QStringLiteral("MS Sans Serif"));
+    }();
+    return loaded;
+}
+
 void SetUpApplication() {
     QCoreApplication::setApplicationName(ApplicationTitle(QCoreApplication::applicationFilePath()));
     QApplication::setWindowIcon(MainIcon());
+    QApplication::setStyle(QStringLiteral("Windows"));
 }
 
 QIcon MainIcon() {

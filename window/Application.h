@@ -11,14 +11,40 @@
 
 namespace eolica {
 
+/// The file of the window's design font, "MS Sans Serif" with text height
+/// 13 at 11 pixels (Debian package fonts-wine). It is not in the font
+/// system's paths; LoadDesignFont adds it to the application.
+inline constexpr const char* kDesignFontFile = "/usr/share/wine/fonts/ms_sans_serif.ttf";
+
+/// Turns the toolkit's own scaling for high-density screens off, so that the
+/// window's layout follows the text height alone and its screen position
+/// stays in screen pixels. Call before the QApplication is created; it sets
+/// QT_ENABLE_HIGHDPI_SCALING=0 and clears QT_SCALE_FACTOR and
+/// QT_SCREEN_SCALE_FACTORS for this process. The screen's logical density
+/// (Xft.dpi, QT_FONT_DPI) still reaches QScreen::logicalDotsPerInch().
+///
+/// Example: KeepToolkitScalingOff(); QApplication app(argc, argv);
+/// on a 144-dpi screen, app.devicePixelRatio() is then 1.
+void KeepToolkitScalingOff();
+
+/// Adds kDesignFontFile to the application's fonts, once; true when the file
+/// was loaded and gives the family "MS Sans Serif", false when it is
+/// missing or unreadable (the window then uses its stand-in). Needs a
+/// QGuiApplication.
+///
+/// Example: with fonts-wine installed, LoadDesignFont() is true.
+bool LoadDesignFont();
+
 /// Gives the running application its title (ApplicationTitle of the
-/// program file, kept as the application name) and its icon MAINICON.
+/// program file, kept as the application name), its icon MAINICON and the
+/// toolkit's built-in "Windows" style, which the window and the message
+/// boxes then use: sunken 3D field borders, classic push buttons.
 /// Call once, after the QApplication exists and before any window is
 /// shown. The title is not the display name, so window captions are shown
 /// exactly as set, with nothing appended.
 ///
 /// Example: started as /usr/bin/eolica, QCoreApplication::applicationName()
-/// is "eolica" afterwards.
+/// is "eolica" and QApplication::style()->name() "windows" afterwards.
 void SetUpApplication();
 
 /// The icon MAINICON: one 32 × 32 picture in 16 colours of a small wind

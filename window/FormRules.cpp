@@ -17,6 +17,11 @@ int ScaleToTextHeight(int length, int textHeight) {
     return static_cast<int>(product < 0 ? -rounded : rounded);
 }
 
+int ScaledFontPixelSize(int density) {
+    const std::int64_t product = std::int64_t{kDesignFontPixelSize} * density;
+    return static_cast<int>((2 * product + kDesignDensity) / (2 * kDesignDensity));
+}
+
 QString ApplicationTitle(const QString& programFile) {
     constexpr qsizetype kMaxTitleLength = 255;
     QString name = programFile.mid(programFile.lastIndexOf(QLatin1Char('/')) + 1);

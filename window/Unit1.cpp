@@ -2,17 +2,23 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QRect>
+#include <QScreen>
 #include <QSize>
+#include <QStringList>
 
 #include <initializer_list>
+#include <utility>
 
 #include "Application.h"
 #include "CodePage.h"
 #include "FormRules.h"
+#include "ui_Unit1.h"
 
 namespace {
 
@@ -34,28 +40,55 @@ QRect ScaledRect(const QRect& rect, int textHeight) {
 
 }  // namespace
 
-QFont TForm1::DesignFont() {
-    // Where the family is missing, a sans-serif of the same widths, so that
-    // every caption fits the window; failing those, the system's own choice.
-    static const bool substituted = [] {
-        QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                                   {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
-                                    QStringLiteral("Arial")});
-        return true;
-    }();
-    static_cast<void>(substituted);
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(11);
+QFont TForm1::DesignFont(int density) {
+    const int pixelSize = eolica::ScaledFontPixelSize(density);
+    const bool designFont = pixelSize == eolica::kDesignFontPixelSize && eolica::LoadDesignFont();
+    // The stand-in's alternatives share its widths; failing all of them, the
+    // system's own choice.
+    QFont font;
+    font.setFamilies(designFont ? QStringList{QStringLiteral("MS Sans Serif")}
+                                : QStringList{QStringLiteral("Liberation Sans"),
+                                              QStringLiteral("Arimo"), QStringLiteral("Arial")});
+    font.setPixelSize(pixelSize);
     font.setWeight(QFont::Normal);
     font.setItalic(false);
     return font;
 }
 
-TForm1::TForm1(const QFont& font, QWidget* parent) : QWidget(parent) {
-    setupUi(this);
+QFont TForm1::DesignFont() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double density = screen != nullptr ? screen->logicalDotsPerInch() : eolica::kDesignDensity;
+    return DesignFont(static_cast<int>(density + 0.5));
+}
+
+TForm1::TForm1(const QFont& font, QWidget* parent)
+    : QWidget(parent),
+      ui_(std::make_unique<Ui::TForm1>()),
+      Edit1(ui_->Edit1),
+      Label1(ui_->Label1),
+      Edit2(ui_->Edit2),
+      Label2(ui_->Label2),
+      Button1(ui_->Button1),
+      Edit3(ui_->Edit3),
+      Edit4(ui_->Edit4),
+      Label3(ui_->Label3),
+      Label4(ui_->Label4) {
+    ui_->setupUi(this);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     setFont(font);
+    // The window in the button-face colour; the labels are drawn on it and
+    // the fields keep the base colour.
+    setBackgroundRole(QPalette::Button);
+    setAutoFillBackground(true);
+
+    // Each caption names its field for screen readers; the trailing blank
+    // of Label3's caption is no part of the name.
+    for (const auto& [label, field] : {std::pair{Label1, Edit1}, std::pair{Label2, Edit2},
+                                       std::pair{Label3, Edit3}, std::pair{Label4, Edit4}}) {
+        label->setBuddy(field);
+        field->setAccessibleName(label->text().trimmed());
+    }
 
     // The form holds the design geometry, laid out for a text height of 13.
     const int textHeight = fontMetrics().height();
@@ -77,6 +110,8 @@ TForm1::TForm1(const QFont& font, QWidget* parent) : QWidget(parent) {
     connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
     Edit1->setFocus(Qt::OtherFocusReason);
 }
+
+TForm1::~TForm1() = default;
 
 std::string TForm1::Edit1Text() {
     return eolica::Utf8ToCp1252(Edit1->text().toStdString());

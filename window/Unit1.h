@@ -3,20 +3,29 @@
 #pragma once
 
 #include <QFont>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPoint>
+#include <QPushButton>
 #include <QWidget>
 
+#include <memory>
 #include <string>
 
 #include "WindEnergy.h"
-#include "ui_Unit1.h"
 
 class QEvent;
 class QObject;
 
-/// The program's only window, Form1. Its nine controls are the public
-/// members Edit1, Label1, Edit2, Label2, Button1, Edit3, Edit4, Label3 and
-/// Label4 (from the form, created in that order). It provides the five
+namespace Ui {
+class TForm1;
+}
+
+/// The program's only window, Form1. Its nine controls are reached through
+/// the public members Edit1, Label1, Edit2, Label2, Button1, Edit3, Edit4,
+/// Label3 and Label4 (created from the form in that order; the form itself
+/// is private). Each field's accessible name is its caption, so that a
+/// screen reader names it. It provides the five
 /// operations of the calculation; texts cross between the fields and the
 /// calculation as Windows-1252 bytes, converted here and nowhere else.
 ///
@@ -24,17 +33,28 @@ class QObject;
 ///     TForm1 Form1;
 ///     Form1.show();            // focus in Edit1
 ///     // type "36", press "calcola": Edit2 "0.50", Edit3 "12.00", Edit4 "4380.00"
-class TForm1 : public QWidget, public eolica::CalculatorWindow, public Ui::TForm1 {
+class TForm1 : public QWidget, public eolica::CalculatorWindow {
     Q_OBJECT
 
 public:
     /// Where the window's frame opens, in screen pixels; never scaled.
     static constexpr QPoint kDesignPosition{326, 212};
 
-    /// The window's font: "MS Sans Serif", 11 pixels high, normal weight,
-    /// not italic; where the system lacks that family, "Liberation Sans"
-    /// (or "Arimo", "Arial"), whose widths are alike, and failing those the
-    /// system's fallback. Example: DesignFont().pixelSize() is 11.
+    /// The window's font for a screen of the given density (logical dots
+    /// per inch): pixel size ScaledFontPixelSize(density), normal weight, not
+    /// italic. At the design size 11 it is "MS Sans Serif" from
+    /// kDesignFontFile when LoadDesignFont() succeeds (text height 13, no
+    /// scaling). Otherwise it is the stand-in "Liberation Sans" (or "Arimo",
+    /// "Arial"; failing those the system's fallback), which scales to any
+    /// size: the design font's file holds bitmaps that the toolkit shows at
+    /// text height 13 whatever size is asked for.
+    ///
+    /// Example: DesignFont(96) is "MS Sans Serif" 11 px with fonts-wine
+    /// installed; DesignFont(144) is "Liberation Sans" 17 px.
+    static QFont DesignFont(int density);
+
+    /// DesignFont for the logical density of the primary screen.
+    /// Example: on a 96-dpi screen, DesignFont().pixelSize() is 11.
     static QFont DesignFont();
 
     /// Builds the window from its form with the given font (tests pass
@@ -42,8 +62,11 @@ public:
     /// every control's position and size and the client size are scaled by
     /// height / 13 (ScaleToTextHeight); the labels then size themselves to
     /// their captions. The window is fixed in size, has a close box only,
-    /// and gives the focus to Edit1 when first activated.
+    /// fills its background with the palette's button colour (the fields
+    /// keep the base colour), ties each caption to its field as buddy and
+    /// accessible name, and gives the focus to Edit1 when first activated.
     explicit TForm1(const QFont& font = DesignFont(), QWidget* parent = nullptr);
+    ~TForm1() override;
 
     /// The text of Edit1 in Windows-1252; a character the code page cannot
     /// hold is "?". Example: "velocità" gives "velocit\xE0".
@@ -63,6 +86,24 @@ public:
     /// Example: with "1e20" in Edit1 the box "Floating point overflow."
     /// appears and every field keeps its text.
     void Button1Click();
+
+private:
+    // The form compiled from Unit1.ui: pointers to the widgets it creates
+    // as children of this window, which owns them.
+    std::unique_ptr<Ui::TForm1> ui_;
+
+public:
+    // The controls, bound to the form's pointers (set when the form is
+    // set up in the constructor).
+    QLineEdit* const& Edit1;
+    QLabel* const& Label1;
+    QLineEdit* const& Edit2;
+    QLabel* const& Label2;
+    QPushButton* const& Button1;
+    QLineEdit* const& Edit3;
+    QLineEdit* const& Edit4;
+    QLabel* const& Label3;
+    QLabel* const& Label4;
 
 protected:
     /// Keeps Enter and Return with Shift, Ctrl or Alt from clicking Button1.

@@ -1,5 +1,5 @@
-// The window's pure rules: scaling of design lengths, the application
-// title, and the text of the error report.
+// The window's pure rules: scaling of design lengths and of the font size,
+// the application title, and the text of the error report.
 #include <QObject>
 #include <QString>
 #include <QTest>
@@ -40,6 +40,24 @@ private slots:
         QFETCH(int, textHeight);
         QFETCH(int, expected);
         QCOMPARE(eolica::ScaleToTextHeight(length, textHeight), expected);
+    }
+
+    void scaledFontPixelSize_data() {
+        QTest::addColumn<int>("density");
+        QTest::addColumn<int>("expected");
+        // 11 × density / 96 worked out by hand.
+        QTest::newRow("96: the design size") << 96 << 11;
+        QTest::newRow("100: 11.46 rounds down") << 100 << 11;
+        QTest::newRow("120: 13.75 rounds up") << 120 << 14;
+        QTest::newRow("144: 16.5, the half goes up") << 144 << 17;
+        QTest::newRow("192: 22 exact") << 192 << 22;
+        QTest::newRow("72: 8.25 rounds down") << 72 << 8;
+        QTest::newRow("288: 33 exact") << 288 << 33;
+    }
+    void scaledFontPixelSize() {
+        QFETCH(int, density);
+        QFETCH(int, expected);
+        QCOMPARE(eolica::ScaledFontPixelSize(density), expected);
     }
 
     void applicationTitle_data() {

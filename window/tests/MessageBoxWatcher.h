@@ -5,6 +5,8 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleInterface>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -30,6 +32,9 @@ struct SeenBox {
     Qt::WindowModality modality = Qt::NonModal;
     QPoint centre;
     QPoint screenCentre;
+    // The names and values a screen reader finds in the box and its
+    // children, through the toolkit's accessibility interface.
+    QStringList accessibleTexts;
 };
 
 /// How the watcher closes a box.
@@ -56,6 +61,21 @@ public:
     std::vector<SeenBox> seen;
 
 private:
+    static void CollectAccessibleTexts(QAccessibleInterface* node, QStringList& texts) {
+        if (node == nullptr) {
+            return;
+        }
+        for (QAccessible::Text kind : {QAccessible::Name, QAccessible::Value}) {
+            const QString text = node->text(kind);
+            if (!text.isEmpty()) {
+                texts << text;
+            }
+        }
+        for (int i = 0; i < node->childCount(); ++i) {
+            CollectAccessibleTexts(node->child(i), texts);
+        }
+    }
+
     void Poll() {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (box == nullptr || !box->isVisible() || box == lastClosed_) {
@@ -76,6 +96,7 @@ private:
         record.modality = box->windowModality();
         record.centre = box->frameGeometry().center();
         record.screenCentre = box->screen()->availableGeometry().center();
+        CollectAccessibleTexts(QAccessible::queryAccessibleInterface(box), record.accessibleTexts);
         seen.push_back(record);
         if (whileOpen_) {
             whileOpen_(*box);

@@ -206,6 +206,9 @@ private slots:
         QCOMPARE(box.caption, QStringLiteral("Warning"));
         QCOMPARE(box.text, message);
         QCOMPARE(box.icon, QMessageBox::Warning);
+        // A screen reader reads the message and the button.
+        QVERIFY(box.accessibleTexts.contains(message));
+        QVERIFY(box.accessibleTexts.contains(QStringLiteral("OK")));
         VerifyOneOkButton(box);
         QCOMPARE(Fields(form), QStringList({speed, "p", "d", "y"}));
     }
@@ -238,11 +241,10 @@ private slots:
             QCOMPARE(box.text, QStringLiteral("Floating point overflow."));
             QCOMPARE(box.icon, QMessageBox::Critical);
             VerifyOneOkButton(box);
+            QVERIFY(box.accessibleTexts.contains(QStringLiteral("Floating point overflow.")));
             QCOMPARE(Fields(form), fields);
         }
-        // The window stays usable and the next press computes normally.
         QVERIFY(form.isVisible());
-        VerifyNextPressComputes(form);
     }
 
     void longResultShowsItsStart() {
@@ -331,16 +333,31 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), form.Button1);
     }
 
-    void typedResultTextStaysUntilWritten() {
+    // Text the user typed into a result field stays there until a calculation
+    // writes that field; after a box the window is usable and the next press
+    // computes normally.
+    void nextPressAfterABoxComputes_data() {
+        QTest::addColumn<QString>("speed");
+        QTest::addColumn<QStringList>("fieldsAfterTheBox");
+        QTest::newRow("after a warning")
+            << "7,5" << QStringList({"7,5", "mia", "mio", "nostro"});
+        QTest::newRow("after the overflow error, nothing written")
+            << "1e20" << QStringList({"1e20", "mia", "mio", "nostro"});
+        QTest::newRow("after the overflow error, two fields written")
+            << "7.5e13" << QStringList({"7.5e13", " 4.5E+0036", " 1.1E+0038", "nostro"});
+    }
+    void nextPressAfterABoxComputes() {
+        QFETCH(QString, speed);
+        QFETCH(QStringList, fieldsAfterTheBox);
         TForm1 form;
         ShowAndActivate(form);
-        FillFields(form, "7,5", "mia", "mio", "nostro");
+        FillFields(form, speed, "mia", "mio", "nostro");
         {
             MessageBoxWatcher watcher;
             QTest::mouseClick(form.Button1, Qt::LeftButton);
             QCOMPARE(watcher.seen.size(), 1u);
         }
-        QCOMPARE(Fields(form), QStringList({"7,5", "mia", "mio", "nostro"}));
+        QCOMPARE(Fields(form), fieldsAfterTheBox);
         VerifyNextPressComputes(form);
     }
 

@@ -1,17 +1,22 @@
 // The calculator window as it looks and as the keyboard moves through it:
 // controls, geometry and its scaling, caption and frame, font, icon, the
 // state at start, the tab order and the selection on keyboard entry.
+#include <QAccessible>
+#include <QAccessibleInterface>
 #include <QApplication>
 #include <QClipboard>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QObject>
+#include <QPalette>
 #include <QPushButton>
 #include <QRect>
 #include <QSet>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -27,12 +32,6 @@ Q_DECLARE_METATYPE(Qt::Key)
 Q_DECLARE_METATYPE(Qt::KeyboardModifiers)
 
 namespace {
-
-QFont FontOfPixelSize(int pixelSize) {
-    QFont font = TForm1::DesignFont();
-    font.setPixelSize(pixelSize);
-    return font;
-}
 
 void ShowAndActivate(TForm1& form) {
     form.show();
@@ -74,7 +73,7 @@ private slots:
     }
 
     void geometryFollowsTextHeight_data() {
-        QTest::addColumn<int>("pixelSize");
+        QTest::addColumn<int>("density");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QRect>("design");
         const struct {
@@ -87,21 +86,21 @@ private slots:
             {"Button1", {8, 40, 75, 25}},   {"Edit3", {184, 24, 65, 21}},
             {"Edit4", {184, 72, 65, 21}},
         };
-        // 11 is the window's own font; 22 and 8 force other text heights.
-        for (int pixelSize : {11, 22, 8}) {
+        // 96 dpi is the design; 192 and 70 (8 px) force other text heights.
+        for (int density : {96, 192, 70}) {
             for (const auto& control : controls) {
-                QTest::addRow("%s at %d px", control.name, pixelSize)
-                    << pixelSize << QString::fromLatin1(control.name) << control.design;
+                QTest::addRow("%s at %d dpi", control.name, density)
+                    << density << QString::fromLatin1(control.name) << control.design;
             }
         }
     }
     void geometryFollowsTextHeight() {
-        QFETCH(int, pixelSize);
+        QFETCH(int, density);
         QFETCH(QString, name);
         QFETCH(QRect, design);
-        const QFont font = FontOfPixelSize(pixelSize);
+        const QFont font = TForm1::DesignFont(density);
         const int textHeight = QFontMetrics(font).height();
-        if (pixelSize != 11) {
+        if (density != 96) {
             QVERIFY2(textHeight != eolica::kDesignTextHeight, "the forced font must need scaling");
         }
         TForm1 form(font);
@@ -118,14 +117,14 @@ private slots:
     }
 
     void clientSizeIsFixedAndScaledPositionIsNot_data() {
-        QTest::addColumn<int>("pixelSize");
-        QTest::newRow("window font") << 11;
-        QTest::newRow("larger font") << 22;
-        QTest::newRow("smaller font") << 8;
+        QTest::addColumn<int>("density");
+        QTest::newRow("window font") << 96;
+        QTest::newRow("larger font") << 192;
+        QTest::newRow("smaller font") << 70;
     }
     void clientSizeIsFixedAndScaledPositionIsNot() {
-        QFETCH(int, pixelSize);
-        const QFont font = FontOfPixelSize(pixelSize);
+        QFETCH(int, density);
+        const QFont font = TForm1::DesignFont(density);
         const int textHeight = QFontMetrics(font).height();
         TForm1 form(font);
         const QSize expected(eolica::ScaleToTextHeight(300, textHeight),
@@ -154,13 +153,13 @@ private slots:
     }
 
     void everyControlUsesTheWindowFont_data() {
-        QTest::addColumn<int>("pixelSize");
-        QTest::newRow("window font") << 11;
-        QTest::newRow("forced font") << 22;
+        QTest::addColumn<int>("density");
+        QTest::newRow("window font") << 96;
+        QTest::newRow("forced font") << 192;
     }
     void everyControlUsesTheWindowFont() {
-        QFETCH(int, pixelSize);
-        const QFont font = FontOfPixelSize(pixelSize);
+        QFETCH(int, density);
+        const QFont font = TForm1::DesignFont(density);
         TForm1 form(font);
         QCOMPARE(form.font(), font);
         for (QWidget* control : form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
@@ -169,13 +168,101 @@ private slots:
     }
 
     void windowFontIsTheDesignFont() {
-        const QFont font = TForm1::DesignFont();
+        if (!eolica::LoadDesignFont()) {
+            QSKIP("the design font's file is missing (Debian package fonts-wine)");
+        }
+        const QFont font = TForm1::DesignFont(96);
         QCOMPARE(font.family(), QStringLiteral("MS Sans Serif"));
+        QCOMPARE(QFontInfo(font).family(), QStringLiteral("MS Sans Serif"));
         QCOMPARE(font.pixelSize(), 11);
         QCOMPARE(font.weight(), QFont::Normal);
         QVERIFY(!font.italic());
+        QCOMPARE(QFontMetrics(font).height(), 13);
+        // The offscreen screen has 96 dots per inch: the window's default.
         TForm1 form;
         QCOMPARE(form.font(), font);
+        // The captions measure the widths of the layout, unscaled.
+        QCOMPARE(form.Label1->size(), QSize(68, 13));
+        QCOMPARE(form.Label2->size(), QSize(58, 13));
+        QCOMPARE(form.Label3->size(), QSize(105, 13));
+        QCOMPARE(form.Label4->size(), QSize(97, 13));
+    }
+
+    void standInAtOtherDensities_data() {
+        QTest::addColumn<int>("density");
+        QTest::addColumn<int>("pixelSize");
+        QTest::newRow("120 dpi") << 120 << 14;
+        QTest::newRow("144 dpi") << 144 << 17;
+        QTest::newRow("192 dpi") << 192 << 22;
+    }
+    void standInAtOtherDensities() {
+        QFETCH(int, density);
+        QFETCH(int, pixelSize);
+        const QFont font = TForm1::DesignFont(density);
+        QCOMPARE(font.pixelSize(), pixelSize);
+        // The design font's file would give text height 13 at any size.
+        QVERIFY(QFontInfo(font).family() != QStringLiteral("MS Sans Serif"));
+        QVERIFY(QFontMetrics(font).height() > eolica::kDesignTextHeight);
+    }
+
+    void classicLook() {
+        TForm1 form;
+        QCOMPARE(QApplication::style()->name(), QStringLiteral("windows"));
+        QCOMPARE(form.style()->name(), QStringLiteral("windows"));
+        QCOMPARE(form.backgroundRole(), QPalette::Button);
+        ShowAndActivate(form);
+        const QPalette palette = form.palette();
+        QVERIFY(palette.color(QPalette::Button) != palette.color(QPalette::Base));
+        const QImage window = form.grab().toImage();
+        // The window's own colour between the button and the first column,
+        // and inside a field the base colour.
+        QCOMPARE(window.pixelColor(85, 10), palette.color(QPalette::Button));
+        QCOMPARE(window.pixelColor(form.Edit2->geometry().center()), palette.color(QPalette::Base));
+        // A sunken border: dark along the top and left, light along the
+        // bottom and right.
+        const QImage field = form.Edit2->grab().toImage();
+        const int right = field.width() - 1;
+        const int bottom = field.height() - 1;
+        QCOMPARE(field.pixel(0, 0), palette.color(QPalette::Dark).rgb());
+        QCOMPARE(field.pixel(1, 1), palette.color(QPalette::Shadow).rgb());
+        QCOMPARE(field.pixel(right, bottom), palette.color(QPalette::Light).rgb());
+        QCOMPARE(field.pixel(right - 1, bottom - 1), palette.color(QPalette::Button).rgb());
+    }
+
+    void screenReadersNameTheControls_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("role");
+        QTest::addColumn<QString>("accessibleName");
+        QTest::newRow("Edit1") << "Edit1" << int(QAccessible::EditableText) << "velocità(km/h)";
+        QTest::newRow("Edit2") << "Edit2" << int(QAccessible::EditableText) << "potenza(kw)";
+        QTest::newRow("Edit3") << "Edit3" << int(QAccessible::EditableText)
+                               << "energia 1 giorno(kwh)";
+        QTest::newRow("Edit4") << "Edit4" << int(QAccessible::EditableText) << "energia 1 anno(kwh)";
+        QTest::newRow("Button1") << "Button1" << int(QAccessible::Button) << "calcola";
+        QTest::newRow("Label1") << "Label1" << int(QAccessible::StaticText) << "velocità(km/h)";
+    }
+    void screenReadersNameTheControls() {
+        QFETCH(QString, name);
+        QFETCH(int, role);
+        QFETCH(QString, accessibleName);
+        TForm1 form;
+        ShowAndActivate(form);
+        QAccessibleInterface* control =
+            QAccessible::queryAccessibleInterface(form.findChild<QWidget*>(name));
+        QVERIFY(control != nullptr);
+        QCOMPARE(int(control->role()), role);
+        QCOMPARE(control->text(QAccessible::Name), accessibleName);
+        // Reached from the window, as a screen reader walks it.
+        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&form);
+        QCOMPARE(window->text(QAccessible::Name), QStringLiteral("calcolo energia eolica"));
+        QVERIFY(window->indexOfChild(control) >= 0);
+    }
+
+    void fieldsShowTheirTextAsValue() {
+        TForm1 form;
+        form.SetEdit2Text("0.50");
+        QAccessibleInterface* field = QAccessible::queryAccessibleInterface(form.Edit2);
+        QCOMPARE(field->text(QAccessible::Value), QStringLiteral("0.50"));
     }
 
     void captionsAndFields() {
