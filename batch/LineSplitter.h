@@ -13,10 +13,12 @@ namespace eolica::batch {
 /// after the last LF form a last line, given by Finish(); nothing after the
 /// last LF gives no line.
 ///
-/// A line is held until it ends, up to holdLimit bytes. A longer line is
-/// handed on in pieces as it arrives instead, so memory stays bounded
-/// whatever the input: its first piece holds more than holdLimit bytes
-/// (at most holdLimit plus one chunk), the later ones what each chunk adds.
+/// A line of up to holdLimit bytes (counting a CR before its LF; at least
+/// 1) is held until it ends. A longer line is handed on in pieces as it
+/// arrives instead, so memory stays bounded whatever the input: its first
+/// piece holds more than holdLimit bytes (at most holdLimit plus one
+/// chunk), the later ones what each chunk adds. Which way a line goes
+/// depends on its length only, never on the chunks.
 ///
 /// The handler has four members: Line(std::string_view) for a line held
 /// whole; LongLineStart(std::string_view), LongLinePart(std::string_view)
@@ -63,6 +65,17 @@ public:
                     pending_.clear();
                 }
                 return;
+            } else if (pending_.size() + end > holdLimit_) {
+                // A long line that ends in this chunk: handed on as such, so
+                // that how a line is handed on depends on its length only.
+                if (pending_.empty()) {
+                    handler.LongLineStart(DropCr(chunk.substr(0, end)));
+                } else {
+                    pending_.append(chunk.substr(0, end));
+                    handler.LongLineStart(DropCr(pending_));
+                    pending_.clear();
+                }
+                handler.LongLineEnd();
             } else if (pending_.empty()) {
                 handler.Line(DropCr(chunk.substr(0, end)));
             } else {
