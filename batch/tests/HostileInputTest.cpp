@@ -46,7 +46,13 @@ struct RunResult {
     int status = -1;
     long peakKilobytes = 0;
     std::string output;
+    std::string errors;
 };
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 // The bound on the command's peak memory, whatever its input.
 constexpr long kMemoryBoundKilobytes = 64 * 1024;
@@ -80,6 +86,8 @@ RunResult RunBatch(const std::filesystem::path& input, const std::filesystem::pa
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const auto errorsFile = output.parent_path() / "errors";
+    posix_spawn_file_actions_addopen(&actions, 2, errorsFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const auto peakFile = output.parent_path() / "peak";
     const pid_t pid = SpawnBatch(&actions, peakFile, addressSpaceKilobytes);
     posix_spawn_file_actions_destroy(&actions);
@@ -89,8 +97,8 @@ RunResult RunBatch(const std::filesystem::path& input, const std::filesystem::pa
     if (::waitpid(pid, &status, 0) != pid) return result;
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     result.peakKilobytes = ReadPeak(peakFile);
-    std::ifstream in(output, std::ios::binary);
-    result.output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    result.output = ReadFile(output);
+    result.errors = ReadFile(errorsFile);
     return result;
 }
 
@@ -208,6 +216,35 @@ TEST_F(HostileInput, AHundredMillionByteLineInALimitedAddressSpace) {
     EXPECT_EQ("72", rows[2][0]);
     std::printf("peak memory for a 100-million-byte line: %ld KiB\n", run.peakKilobytes);
     EXPECT_LT(run.peakKilobytes, kMemoryBoundKilobytes);
+}
+
+TEST_F(HostileInput, RunningOutOfMemoryEndsWithCompleteRowsAndAMessage) {
+    if (kSanitized) GTEST_SKIP() << "address space limits and sanitizers do not mix";
+    const auto input = dir_ / "input.txt";
+    {
+        std::ofstream out(input, std::ios::binary);
+        for (int i = 0; i < 20000; ++i) out << "36\n";
+        out << std::string(3'000'000, '7') << "\n";
+    }
+    const RunResult full = RunBatch(input, dir_ / "output.csv");
+    ASSERT_EQ(0, full.status);
+    // Ever smaller address spaces: the command either finishes, or stops
+    // with complete rows and the message; it never aborts.
+    int outOfMemory = 0;
+    for (long limit = 40'000; limit >= 4'000; limit -= 1'000) {
+        const RunResult run = RunBatch(input, dir_ / "output.csv", limit);
+        if (run.status == 0) {
+            EXPECT_EQ(full.output, run.output) << limit << " KiB";
+            continue;
+        }
+        if (run.status == 127) continue;  // too little even to load the program
+        ++outOfMemory;
+        EXPECT_EQ(1, run.status) << limit << " KiB";
+        EXPECT_EQ("eolica-batch: out of memory\n", run.errors) << limit << " KiB";
+        EXPECT_EQ(full.output.substr(0, run.output.size()), run.output) << limit << " KiB";
+        EXPECT_TRUE(!run.output.empty() && run.output.back() == '\n') << limit << " KiB";
+    }
+    EXPECT_GT(outOfMemory, 0) << "no limit ran the command out of memory";
 }
 
 TEST_F(HostileInput, AnEndlessLineOfNuls) {
