@@ -302,9 +302,10 @@ std::vector<std::string> LongLines() {
         if (n > 0) text[0] = first;
         return text;
     };
-    const std::string zeros(3'000'000, '0');
-    const std::string blanks(2'000'000, ' ');
-    const std::string nines(1'000'000, '9');
+    // Past the command's 1 MiB, and small enough for an emulator.
+    const std::string zeros(1'200'000, '0');
+    const std::string blanks(1'100'000, ' ');
+    const std::string nines(1'100'000, '9');
     std::vector<std::string> lines = {
         blanks + "36",
         blanks + "-36",
@@ -312,9 +313,9 @@ std::vector<std::string> LongLines() {
         blanks,
         zeros + "36",
         "-" + zeros + "72.5",
-        "0." + zeros + "36e+3000004",
-        "0." + zeros + "36e+3000002x",
-        "." + zeros + "5e" + std::string(2'000'000, '0') + "3000001",
+        "0." + zeros + "36e+1200004",
+        "0." + zeros + "36e+1200002x",
+        "." + zeros + "5e" + std::string(1'100'000, '0') + "1200001",
         "36e-" + zeros + "1",
         "1e" + nines,
         "1e-" + nines,
@@ -331,7 +332,7 @@ std::vector<std::string> LongLines() {
         zeros + "..",
         "7" + zeros,                          // folds beyond the range: overflow
         "7" + zeros + "x",                    // the same while malformed
-        "7" + zeros + "e-3000000",
+        "7" + zeros + "e-1200000",
         "-7." + zeros,
         "." + digits(4900, '9') + "e4900",    // just inside, then scaled
         digits(4931, '1') + "e-4931",
@@ -342,7 +343,7 @@ std::vector<std::string> LongLines() {
         digits(8191, '9'),
         digits(8192, '9'),
         digits(8193, '9') + "e-9000",
-        digits(20'000'000, '7'),
+        digits(3'000'000, '7'),
         "=" + zeros,
         "-" + zeros + "=",
         zeros + "\0"s,

@@ -296,10 +296,14 @@ TEST_F(HostileInput, AnEndlessLineOfNuls) {
     }
 }
 
-TEST_F(HostileInput, ExponentsOfAMillionDigits) {
+TEST_F(HostileInput, ExponentsOfMillionsOfDigits) {
+    // The short ones are held whole, the long ones stream: the same answers.
     const std::string nines(1'000'000, '9');
     const RunResult run = RunAndCheck({"1e" + nines, "1e-" + nines, "5e" + std::string(1'000'000, '0') + "1",
                                        "0." + std::string(999'998, '0') + "36e+1000000", "36"});
+    const std::string longNines(3'000'000, '9');
+    RunAndCheck({"1e" + longNines, "1e-" + longNines, "5e" + std::string(3'000'000, '0') + "1",
+                 "0." + std::string(2'999'998, '0') + "36e+3000000", "36"});
     const auto rows = ParseCsv(run.output);
     ASSERT_EQ(6u, rows.size());
     EXPECT_EQ("overflow", rows[1][4]);
@@ -311,6 +315,35 @@ TEST_F(HostileInput, ExponentsOfAMillionDigits) {
               std::vector<std::string>(fifty.begin() + 1, fifty.end()));
     EXPECT_EQ(std::vector<std::string>(rows[4].begin() + 1, rows[4].end()),
               std::vector<std::string>(rows[5].begin() + 1, rows[5].end()));
+}
+
+TEST_F(HostileInput, LongLinesOfEveryKindGiveTheRowsOfTheirWholeText) {
+    // Each longer than a line is held (1 MiB), so each streams; the rows
+    // must be what the calculation gives for the whole text.
+    const std::string zeros(12'000'000, '0');
+    const std::string blanks(10'000'000, ' ');
+    const RunResult run = RunAndCheck({
+        blanks + "-36",
+        blanks + "- 36",
+        blanks,
+        zeros + "72.5e-" + zeros + "1",
+        "." + zeros + "36e+" + zeros + "12000002",
+        "7" + zeros + "e-" + zeros + "12000000",
+        "7" + zeros + "x",
+        zeros + "1" + std::string(38, '0') + "x",   // malformed, its digits beyond the storage
+        zeros + "1" + std::string(37, '0') + ",5",  // malformed, its digits inside
+        "=" + zeros,
+        "@" + zeros + "\t",
+        "\t" + blanks,
+        zeros + "\xFF\xC3\xA0\"" + zeros + "\r\r",
+    });
+    const auto rows = ParseCsv(run.output);
+    ASSERT_EQ(14u, rows.size());
+    EXPECT_EQ("'=", rows[10][0].substr(0, 2));
+    EXPECT_EQ("0.50", rows[5][1]);  // .0...036e+0...012000002 is 36 km/h
+    if (!kSanitized) {
+        EXPECT_LT(run.peakKilobytes, kMemoryBoundKilobytes);
+    }
 }
 
 TEST_F(HostileInput, AMillionLinesOfRandomBytes) {
