@@ -203,7 +203,8 @@ int WriteAll(std::string_view text, std::FILE* out, std::FILE* err) {
 
 int Run(const CommandLine& command, int standardInput, std::FILE* out, std::FILE* err) {
     Output output(out);
-    Progress progress(err, !command.quiet && IsTerminal(err));
+    // On a terminal that also shows the rows, they are progress enough.
+    Progress progress(err, !command.quiet && IsTerminal(err) && !IsTerminal(out));
     int status = kExitSuccess;
     try {
         output.Write(kCsvHeader);

@@ -41,7 +41,7 @@ std::string_view UsageText();
 /// Runs the command on the arguments (without the program name): writes
 /// the header and one row per input line to out, usage and errors to err
 /// (every message starting with "eolica-batch:"), and a progress line to
-/// err when it is a terminal. Standard input is the file descriptor
+/// err when it is a terminal and out is not. Standard input is the file descriptor
 /// standardInput; a UTF-8 byte-order mark at the start of each input is
 /// skipped. Returns the exit status: kExitSuccess, kExitFailure when an
 /// input could not be opened or read (the others are still processed),

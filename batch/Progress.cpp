@@ -5,8 +5,6 @@ namespace {
 
 constexpr auto kQuietStart = std::chrono::seconds(1);
 constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
-// Return to the start of the line and clear it.
-constexpr const char* kClearLine = "\r\033[K";
 
 }  // namespace
 
@@ -27,17 +25,23 @@ void Progress::Update(std::uint64_t rows, std::int64_t bytesRead) {
         percent = static_cast<int>(100 * static_cast<double>(bytesRead) / static_cast<double>(size_));
         if (percent > 100) percent = 100;  // the file grew while it was read
     }
-    const std::string text = Text(rows, percent, rate);
-    std::fprintf(terminal_, "%s%s", kClearLine, text.c_str());
+    // Back to the start of the line; blanks cover what a longer line left.
+    // No terminal control sequences: any console shows this as meant.
+    std::string text = Text(rows, percent, rate);
+    const std::size_t length = text.size();
+    if (length < shownLength_) text.append(shownLength_ - length, ' ');
+    std::fprintf(terminal_, "\r%s", text.c_str());
     std::fflush(terminal_);
+    shownLength_ = length;
     shown_ = true;
 }
 
 void Progress::Erase() {
     if (!shown_) return;
-    std::fputs(kClearLine, terminal_);
+    std::fprintf(terminal_, "\r%s\r", std::string(shownLength_, ' ').c_str());
     std::fflush(terminal_);
     shown_ = false;
+    shownLength_ = 0;
 }
 
 std::string Progress::Text(std::uint64_t rows, int percent, std::uint64_t rowsPerSecond) {

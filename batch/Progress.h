@@ -12,8 +12,9 @@ namespace eolica::batch {
 /// got: "eolica-batch: 1200000 rows, 45%, 980000 rows/s" (the percentage
 /// of the current input when it is a regular file of known size). Nothing
 /// is shown during the first second, so short runs stay silent; after
-/// that the line is redrawn at most ten times a second, and Erase() clears
-/// it. A disabled display does nothing.
+/// that the line is redrawn at most ten times a second, each time from the
+/// start of the line after a CR, and Erase() blanks it out and returns to
+/// the start. A disabled display does nothing.
 ///
 /// Example: Progress p(stderr, true); p.StartInput(size); then
 /// p.Update(rows, bytesRead) after each chunk; p.Erase() at the end.
@@ -43,6 +44,7 @@ private:
     std::FILE* terminal_;
     bool enabled_;
     bool shown_ = false;
+    std::size_t shownLength_ = 0;  // of the line on the terminal
     Clock::time_point start_;
     Clock::time_point next_;
     std::int64_t size_ = -1;

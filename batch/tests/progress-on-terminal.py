@@ -60,9 +60,12 @@ try:
     status, terminal, output = run([])
     assert status == 0, status
     text = terminal.decode("ascii")
-    lines = re.findall(r"\r\x1b\[K(eolica-batch: (\d+) rows, (?:(\d+)%, )?(\d+) rows/s)", text)
+    lines = re.findall(r"\r(eolica-batch: (\d+) rows, (?:(\d+)%, )?(\d+) rows/s) *", text)
     assert lines, "no progress line: %r" % text[:200]
-    assert text.endswith("\r\x1b[K"), "not erased at the end: %r" % text[-80:]
+    # Erased at the end: blanks over the last line, back to its start.
+    last = text.rsplit("\r", 2)
+    assert len(last) == 3 and last[2] == "" and last[1].strip() == "" and \
+        len(last[1]) >= len(lines[-1][0]), "not erased at the end: %r" % text[-80:]
     assert "\n" not in text, "more than one line: %r" % text[:200]
     rows = [int(r) for _, r, _, _ in lines]
     assert rows == sorted(rows) and rows[0] >= 1000, rows
