@@ -1,25 +1,154 @@
 #include "SpeedRow.h"
 
+#include <optional>
+
 #include "CodePage.h"
 #include "Csv.h"
-#include "WindEnergy.h"
 
 namespace eolica::batch {
+namespace {
+
+constexpr std::string_view kOverflowMessage = "Floating point overflow";
+
+// The message column for an outcome, in UTF-8.
+std::string_view MessageText(Outcome outcome) {
+    static const std::string empty = Cp1252ToUtf8(WarningText(Outcome::kEmpty));
+    static const std::string malformed = Cp1252ToUtf8(WarningText(Outcome::kMalformed));
+    switch (outcome) {
+        case Outcome::kEmpty:
+            return empty;
+        case Outcome::kMalformed:
+            return malformed;
+        case Outcome::kOverflow:
+            return kOverflowMessage;
+        case Outcome::kComputed:
+            break;
+    }
+    return {};
+}
+
+// A result as a number every CSV reader takes: the scientific form's
+// leading blank (which stands for the plus sign) goes. The result texts are
+// ASCII, so they are UTF-8 as they stand.
+void AssignResult(std::string& field, const std::optional<std::string>& text) {
+    field.clear();
+    if (!text) return;
+    std::string_view value = *text;
+    if (!value.empty() && value.front() == ' ') value.remove_prefix(1);
+    field.append(value);
+}
+
+// Whether the whole text follows the number syntax.
+bool IsNumberText(std::string_view text) {
+    NumberScanner scanner;
+    scanner.Feed(text);
+    scanner.Finish();
+    return !scanner.Failed();
+}
+
+// Whether the echo of a line gets the apostrophe: a text that is not a
+// number (malformed, or overflowing as it was read after its syntax failed)
+// and starts as a formula. A number is never changed, whatever its outcome.
+bool NeedsApostrophe(std::string_view line, Outcome outcome) {
+    if (line.empty() || !StartsLikeFormula(line.front())) return false;
+    switch (outcome) {
+        case Outcome::kMalformed:
+            return true;
+        case Outcome::kOverflow:
+            return !IsNumberText(line);
+        case Outcome::kComputed:
+        case Outcome::kEmpty:
+            break;
+    }
+    return false;
+}
+
+// The fields after the speed, from the comma that ends it to the LF.
+void AppendResultFields(std::string& out, const SpeedRow& row) {
+    for (const std::string_view field : {std::string_view(row.power), std::string_view(row.day),
+                                         std::string_view(row.year), row.status,
+                                         std::string_view(row.message)}) {
+        out.push_back(',');
+        AppendCsvField(out, field);
+    }
+    out.push_back('\n');
+}
+
+void AssignResults(const Calculation& result, SpeedRow& row) {
+    AssignResult(row.power, result.power);
+    AssignResult(row.day, result.day);
+    AssignResult(row.year, result.year);
+    row.status = StatusText(result.outcome);
+    row.message.assign(MessageText(result.outcome));
+}
+
+}  // namespace
+
+std::string_view StatusText(Outcome outcome) {
+    switch (outcome) {
+        case Outcome::kComputed:
+            return "ok";
+        case Outcome::kEmpty:
+            return "empty";
+        case Outcome::kMalformed:
+            return "malformed";
+        case Outcome::kOverflow:
+            return "overflow";
+    }
+    return {};
+}
+
+bool StartsLikeFormula(char first) {
+    return first == '=' || first == '+' || first == '-' || first == '@' || first == '\t' ||
+           first == '\r';
+}
+
+void CalculateSpeedRow(std::string_view line, SpeedRow& row) {
+    const Calculation result = Calculate(line);
+    row.speed.clear();
+    if (NeedsApostrophe(line, result.outcome)) row.speed.push_back('\'');
+    Utf8Echo echo;
+    echo.Append(row.speed, line);
+    echo.Finish(row.speed);
+    AssignResults(result, row);
+}
 
 SpeedRow CalculateSpeedRow(std::string_view line) {
-    const Calculation result = Calculate(line);
     SpeedRow row;
-    row.speed = SanitizeUtf8(line);
-    row.power = Cp1252ToUtf8(result.power.value_or(""));
-    row.day = Cp1252ToUtf8(result.day.value_or(""));
-    row.year = Cp1252ToUtf8(result.year.value_or(""));
-    row.message = result.outcome == Outcome::kOverflow ? std::string(EOverflow().what())
-                                                       : Cp1252ToUtf8(WarningText(result.outcome));
+    CalculateSpeedRow(line, row);
     return row;
 }
 
 void AppendSpeedRow(std::string& out, const SpeedRow& row) {
-    AppendCsvRow(out, {row.speed, row.power, row.day, row.year, row.message});
+    AppendCsvField(out, row.speed);
+    AppendResultFields(out, row);
+}
+
+void StreamedSpeedRow::Start(std::string& out, std::string_view firstPiece) {
+    scanner_.Reset();
+    echo_ = Utf8Echo(true);
+    scanner_.Feed(firstPiece);
+    out.push_back('"');
+    // A line that starts with "=", "@", a tab or a CR is never a number; one
+    // that starts with a sign is a number only while the syntax holds.
+    const char first = firstPiece.front();
+    const bool sign = first == '+' || first == '-';
+    if (StartsLikeFormula(first) && (!sign || scanner_.Failed())) out.push_back('\'');
+    echo_.Append(out, firstPiece);
+}
+
+void StreamedSpeedRow::Continue(std::string& out, std::string_view piece) {
+    scanner_.Feed(piece);
+    echo_.Append(out, piece);
+}
+
+void StreamedSpeedRow::End(std::string& out) {
+    echo_.Finish(out);
+    out.push_back('"');
+    scanner_.Finish();
+    SpeedRow row;
+    AssignResults(Calculate(scanner_.CalculationText()), row);
+    AppendResultFields(out, row);
 }
 
 }  // namespace eolica::batch

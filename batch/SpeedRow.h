@@ -4,30 +4,77 @@
 #include <string>
 #include <string_view>
 
+#include "NumberScanner.h"
+#include "Utf8Echo.h"
+#include "WindEnergy.h"
+
 namespace eolica::batch {
 
 /// The CSV header the command writes first, with its LF.
 inline constexpr std::string_view kCsvHeader =
-    "speed_kmh,power_kw,energy_day_kwh,energy_year_kwh,message\n";
+    "speed_kmh,power_kw,energy_day_kwh,energy_year_kwh,status,message\n";
 
 /// What one press of "calcola" gave, every text in UTF-8.
 struct SpeedRow {
-    std::string speed;    ///< the line, invalid UTF-8 bytes shown as U+FFFD
+    /// The line as echoed: each NUL and each byte that is not part of valid
+    /// UTF-8 shown as U+FFFD, and an apostrophe in front of a text that is
+    /// not a number but starts as a spreadsheet formula does.
+    std::string speed;
     std::string power;    ///< Edit2 after the press; empty when not written
     std::string day;      ///< Edit3 after the press; empty when not written
     std::string year;     ///< Edit4 after the press; empty when not written
+    std::string_view status;  ///< "ok", "empty", "malformed" or "overflow"
     std::string message;  ///< empty, the warning, or "Floating point overflow"
 };
 
+/// The status column's word for an outcome: "ok", "empty", "malformed" or
+/// "overflow". Example: Outcome::kComputed gives "ok".
+std::string_view StatusText(Outcome outcome);
+
+/// Whether a spreadsheet would take a text starting with this byte for a
+/// formula: "=", "+", "-", "@", a tab or a CR.
+/// Example: '=' and '-' do, '3' and ' ' do not.
+bool StartsLikeFormula(char first);
+
 /// Runs one press of "calcola" on a window whose speed field holds the
-/// line's bytes as they are and whose result fields start empty.
-/// Example: "36" gives {"36", "0.50", "12.00", "4380.00", ""};
-/// "1e20" gives {"1e20", "", "", "", "Floating point overflow"}.
+/// line's bytes as they are and whose result fields start empty, and fills
+/// row (its texts' storage is reused). The results are written as numbers:
+/// the scientific form without its leading blank.
+/// Example: "36" gives {"36", "0.50", "12.00", "4380.00", "ok", ""};
+/// "7.5e13" gives {"7.5e13", "4.5E+0036", "1.1E+0038", "", "overflow",
+/// "Floating point overflow"}; "=1+1" gives {"'=1+1", "", "", "",
+/// "malformed", the second warning}; "-1" gives {"-1", "-0.00", "-0.00",
+/// "-0.09", "ok", ""}.
+void CalculateSpeedRow(std::string_view line, SpeedRow& row);
+
+/// The same, into a new row.
 SpeedRow CalculateSpeedRow(std::string_view line);
 
 /// Appends the row in CSV, with its LF.
 /// Example: "7,5" with the second warning is appended as
-/// "\"7,5\",,,,Inserire in modo corretto la velocità del vento in km/h\n".
+/// "\"7,5\",,,,malformed,Inserire in modo corretto la velocità del vento in km/h\n".
 void AppendSpeedRow(std::string& out, const SpeedRow& row);
+
+/// The row of a line too long to hold, written while the line streams: the
+/// speed field always in double quotes, its apostrophe decided by the
+/// line's first piece (for a line starting with "+" or "-": whether that
+/// piece has already left the number syntax), and the results, which come
+/// from the whole line, once it ends. Memory does not grow with the line.
+///
+/// Example: Start(out, "=A"), Continue(out, "1"), End(out) append
+/// "\"'=A1\",,,,malformed,Inserire in modo corretto la velocità del vento in km/h\n".
+class StreamedSpeedRow {
+public:
+    /// Starts the row with the line's first piece, which is not empty.
+    void Start(std::string& out, std::string_view firstPiece);
+    /// Continues it with the next piece of the line.
+    void Continue(std::string& out, std::string_view piece);
+    /// Ends the line and the row.
+    void End(std::string& out);
+
+private:
+    NumberScanner scanner_;
+    Utf8Echo echo_{true};
+};
 
 }  // namespace eolica::batch

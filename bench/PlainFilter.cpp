@@ -1,15 +1,15 @@
 // eolica-plain-filter: the comparison baseline of eolica-batch. The plain
 // way of writing the same filter: getline, strtold, the host's long double
 // and snprintf, one CSV row per line with the same columns
-// (speed_kmh,power_kw,energy_day_kwh,energy_year_kwh,message). Reads
+// (speed_kmh,power_kw,energy_day_kwh,energy_year_kwh,status,message). Reads
 // standard input, writes standard output. Its figures may differ from the
 // calculator's in the last digit, and it has no overflow: only its time and
 // memory matter.
 //
 // Example: printf '36\n7,5\n' | eolica-plain-filter
-//   speed_kmh,power_kw,energy_day_kwh,energy_year_kwh,message
-//   36,0.50,12.00,4380.00,
-//   "7,5",,,,Inserire in modo corretto la velocità del vento in km/h
+//   speed_kmh,power_kw,energy_day_kwh,energy_year_kwh,status,message
+//   36,0.50,12.00,4380.00,ok,
+//   "7,5",,,,malformed,Inserire in modo corretto la velocità del vento in km/h
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -38,7 +38,7 @@ void PutField(const char* field, std::size_t length, std::FILE* out) {
 }  // namespace
 
 int main() {
-    std::fputs("speed_kmh,power_kw,energy_day_kwh,energy_year_kwh,message\n", stdout);
+    std::fputs("speed_kmh,power_kw,energy_day_kwh,energy_year_kwh,status,message\n", stdout);
     char* line = nullptr;
     std::size_t capacity = 0;
     ssize_t got;
@@ -48,15 +48,15 @@ int main() {
         if (length > 0 && line[length - 1] == '\r') line[--length] = '\0';
         PutField(line, length, stdout);
         if (length == 0) {
-            std::fputs(",,,,Inserire la velocità del vento in km/h\n", stdout);
+            std::fputs(",,,,empty,Inserire la velocità del vento in km/h\n", stdout);
             continue;
         }
         const eolica::bench::PlainResult r = eolica::bench::PlainCalculate(line);
         if (r.malformed) {
-            std::fputs(",,,,Inserire in modo corretto la velocità del vento in km/h\n", stdout);
+            std::fputs(",,,,malformed,Inserire in modo corretto la velocità del vento in km/h\n", stdout);
             continue;
         }
-        std::printf(",%s,%s,%s,\n", r.power, r.energyDay, r.energyYear);
+        std::printf(",%s,%s,%s,ok,\n", r.power, r.energyDay, r.energyYear);
     }
     std::free(line);
     return std::ferror(stdout) ? 2 : 0;

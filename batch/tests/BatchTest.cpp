@@ -2,14 +2,23 @@
 // per speed, and the command line.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
+#include <algorithm>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "BatchCommand.h"
+#include "CodePage.h"
 #include "Csv.h"
 #include "LineSplitter.h"
+#include "NumberScanner.h"
+#include "Progress.h"
 #include "SpeedRow.h"
+#include "Utf8Echo.h"
+#include "eolica/Version.h"
 
 namespace eolica::batch {
 namespace {
@@ -57,16 +66,32 @@ TEST(CsvRow, JoinsFieldsWithCommasAndEndsWithLf) {
     EXPECT_EQ(out, "36,0.50,12.00,4380.00,\n,,,,\n\"7,5\",\" x\"\n\n");
 }
 
-// All the lines of an input, fed in chunks of the given size.
-std::vector<std::string> Split(std::string_view input, std::size_t chunkSize) {
+// Collects what the splitter hands on: each line, and each long line
+// reassembled from its pieces and marked with a leading "L:".
+struct Collector {
     std::vector<std::string> lines;
-    const auto onLine = [&lines](std::string_view line) { lines.emplace_back(line); };
-    LineSplitter splitter;
-    for (std::size_t at = 0; at < input.size(); at += chunkSize) {
-        splitter.Feed(input.substr(at, chunkSize), onLine);
+    void Line(std::string_view line) { lines.emplace_back(line); }
+    void LongLineStart(std::string_view piece) {
+        EXPECT_FALSE(piece.empty());
+        lines.push_back("L:" + std::string(piece));
     }
-    splitter.Finish(onLine);
-    return lines;
+    void LongLinePart(std::string_view piece) {
+        EXPECT_FALSE(piece.empty());
+        lines.back().append(piece);
+    }
+    void LongLineEnd() {}
+};
+
+// All the lines of an input, fed in chunks of the given size.
+std::vector<std::string> Split(std::string_view input, std::size_t chunkSize,
+                               std::size_t holdLimit = LineSplitter::kDefaultHoldLimit) {
+    Collector collector;
+    LineSplitter splitter(holdLimit);
+    for (std::size_t at = 0; at < input.size(); at += chunkSize) {
+        splitter.Feed(input.substr(at, chunkSize), collector);
+    }
+    splitter.Finish(collector);
+    return collector.lines;
 }
 
 TEST(LineSplitter, DropsLfAndOneCrBeforeItWhateverTheChunks) {
@@ -98,43 +123,121 @@ TEST(LineSplitter, DropsLfAndOneCrBeforeItWhateverTheChunks) {
     }
 }
 
-TEST(LineSplitter, KeepsOnlyTheUnfinishedLine) {
-    const std::string longLine(100000, '7');
-    const std::string input = longLine + "\r\n" + longLine;
-    const std::vector<std::string> lines = Split(input, 4096);
-    ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0], longLine);
-    EXPECT_EQ(lines[1], longLine);
+TEST(LineSplitter, HandsOnLinesLongerThanTheLimitInPieces) {
+    using Lines = std::vector<std::string>;
+    // Limit 4: lines of up to 4 bytes are held, longer ones stream. The
+    // CR before the LF goes also when it ends a piece.
+    const struct {
+        std::string input;
+        Lines lines;
+    } cases[] = {
+        {"1234\n12345\n", {"1234", "L:12345"}},
+        {"123\r\n1234\r\n12345\r\n", {"123", "L:1234", "L:12345"}},  // the CR counts
+        {"123456789\r\r\n", {"L:123456789\r"}},
+        {"12345\r6\r", {"L:12345\r6\r"}},             // no LF: the CRs stay
+        {"\r\r\r\r\r\n\r\r\r\r\r", {"L:\r\r\r\r", "L:\r\r\r\r\r"}},
+        {"abcdefgh\n36\n\nabcdefgh", {"L:abcdefgh", "36", "", "L:abcdefgh"}},
+    };
+    for (const auto& c : cases) {
+        for (std::size_t chunk = 1; chunk <= c.input.size() + 1; ++chunk) {
+            EXPECT_EQ(Split(c.input, chunk, 4), c.lines) << "chunks of " << chunk;
+        }
+    }
 }
 
-TEST(LineSplitter, ResetForgetsTheUnfinishedLine) {
-    std::vector<std::string> lines;
-    const auto onLine = [&lines](std::string_view line) { lines.emplace_back(line); };
-    LineSplitter splitter;
-    splitter.Feed("36\n7", onLine);
-    splitter.Reset();
-    splitter.Feed("2\n", onLine);
-    splitter.Finish(onLine);
-    EXPECT_EQ(lines, (std::vector<std::string>{"36", "2"}));
+TEST(LineSplitter, HoldsNoMoreThanTheLimitAndOneChunk) {
+    const std::string longLine(100000, '7');
+    const std::string input = longLine + "\r\n" + longLine;
+    const std::vector<std::string> held = Split(input, 4096);
+    ASSERT_EQ(held.size(), 2u);
+    EXPECT_EQ(held[0], longLine);
+    EXPECT_EQ(held[1], longLine);
+    const std::vector<std::string> streamed = Split(input, 4096, 50000);
+    EXPECT_EQ(streamed, std::vector<std::string>(2, "L:" + longLine));
+}
+
+TEST(LineSplitter, AbandonForgetsAHeldLineAndEndsAStreamingOne) {
+    Collector collector;
+    LineSplitter splitter(4);
+    splitter.Feed("36\n7", collector);
+    splitter.Abandon(collector);
+    splitter.Feed("2\n123456", collector);
+    splitter.Abandon(collector);
+    splitter.Feed("9\n", collector);
+    splitter.Finish(collector);
+    EXPECT_EQ(collector.lines, (std::vector<std::string>{"36", "2", "L:123456", "9"}));
+}
+
+TEST(Utf8Echo, ReplacesEachBadByteAndNulWhateverThePieces) {
+    const std::string r = "\xEF\xBF\xBD";  // U+FFFD
+    const struct {
+        std::string bytes;
+        std::string echo;
+    } cases[] = {
+        {"", ""},
+        {"36", "36"},
+        {"a\0b"s, "a" + r + "b"},
+        {"\0\0"s, r + r},
+        {"velocit\xC3\xA0", "velocit\xC3\xA0"},
+        {"\xE2\x82\xAC\xF0\x9F\x92\xA8", "\xE2\x82\xAC\xF0\x9F\x92\xA8"},  // 3 and 4 bytes
+        {"3\xFF" "6", "3" + r + "6"},
+        {"\xC3", r},                                   // cut short at the end
+        {"\xF0\x9F\x92", r + r + r},                    // each byte of it
+        {"\xE2\x82x", r + r + "x"},                     // broken by an ASCII byte
+        {"\xE2\xE2\x82\xAC", r + "\xE2\x82\xAC"},       // a new start
+        {"\xC0\xAF", r + r},                            // overlong
+        {"\xED\xA0\x80", r + r + r},                    // surrogate
+        {"\xF4\x90\x80\x80", r + r + r + r},            // above U+10FFFF
+        {"\x80\xBF", r + r},                            // lone continuations
+        {"\xEF\xBB\xBF", "\xEF\xBB\xBF"},               // a mark inside a line stays
+        {"3\"6", "3\"6"},
+    };
+    for (const auto& c : cases) {
+        for (std::size_t piece = 1; piece <= c.bytes.size() + 1; ++piece) {
+            std::string out;
+            Utf8Echo echo;
+            for (std::size_t at = 0; at < c.bytes.size(); at += piece) {
+                echo.Append(out, std::string_view(c.bytes).substr(at, piece));
+            }
+            echo.Finish(out);
+            EXPECT_EQ(out, c.echo) << c.bytes << " in pieces of " << piece;
+        }
+        // Without NULs, the same as the calculation's own UTF-8 check.
+        if (c.bytes.find('\0') == std::string::npos) {
+            EXPECT_EQ(SanitizeUtf8(c.bytes), c.echo);
+        }
+    }
+    std::string quoted;
+    Utf8Echo doubling(true);
+    doubling.Append(quoted, "\"3\"\"");
+    EXPECT_EQ(quoted, "\"\"3\"\"\"\"");
 }
 
 TEST(SpeedRow, HoldsWhatThePressWrote) {
+    const std::string r = "\xEF\xBF\xBD";
     const struct {
         std::string line;
         std::string row;
     } cases[] = {
-        {"36", "36,0.50,12.00,4380.00,\n"},
-        {"-1", "-1,-0.00,-0.00,-0.09,\n"},
-        {"7.5e13", "7.5e13,\" 4.5E+0036\",\" 1.1E+0038\",,Floating point overflow\n"},
+        {"36", "36,0.50,12.00,4380.00,ok,\n"},
+        {"-1", "-1,-0.00,-0.00,-0.09,ok,\n"},
+        {"+5", "+5,0.00,0.03,11.73,ok,\n"},
+        // Scientific results without the blank, so that readers take them
+        // for numbers; negative ones as they were.
+        {"7.5e13", "7.5e13,4.5E+0036,1.1E+0038,,overflow,Floating point overflow\n"},
+        {"-7.5e13", "-7.5e13,-4.5E+0036,-1.1E+0038,,overflow,Floating point overflow\n"},
         {"4.5e13",
-         "4.5e13,976562499999617872000000000000000000.00,\" 2.3E+0037\",,Floating point overflow\n"},
-        {"1e20", "1e20,,,,Floating point overflow\n"},
-        {"", ",,,," + kEmptyWarning + "\n"},
-        {"7,5", "\"7,5\",,,," + kMalformedWarning + "\n"},
-        {" 10", "\" 10\",0.01,0.26,93.88,\n"},
-        {"3\xFF" "6", "3\xEF\xBF\xBD" "6,,,," + kMalformedWarning + "\n"},
-        {"velocit\xC3\xA0", "velocit\xC3\xA0,,,," + kMalformedWarning + "\n"},
-        {"3\"6", "\"3\"\"6\",,,," + kMalformedWarning + "\n"},
+         "4.5e13,976562499999617872000000000000000000.00,2.3E+0037,,overflow,Floating point overflow\n"},
+        {"1e20", "1e20,,,,overflow,Floating point overflow\n"},
+        {"-1e20", "-1e20,,,,overflow,Floating point overflow\n"},  // a number: never changed
+        {"", ",,,,empty," + kEmptyWarning + "\n"},
+        {"7,5", "\"7,5\",,,,malformed," + kMalformedWarning + "\n"},
+        {" 10", "\" 10\",0.01,0.26,93.88,ok,\n"},
+        {"3\xFF" "6", "3" + r + "6,,,,malformed," + kMalformedWarning + "\n"},
+        {"velocit\xC3\xA0", "velocit\xC3\xA0,,,,malformed," + kMalformedWarning + "\n"},
+        {"3\"6", "\"3\"\"6\",,,,malformed," + kMalformedWarning + "\n"},
+        // A NUL is a byte like any other for the calculation, U+FFFD in the echo.
+        {"36\0"s, "36" + r + ",,,,malformed," + kMalformedWarning + "\n"},
     };
     for (const auto& c : cases) {
         std::string out;
@@ -143,12 +246,226 @@ TEST(SpeedRow, HoldsWhatThePressWrote) {
     }
 }
 
-TEST(SpeedRow, GivesTheTextsInUtf8) {
-    const SpeedRow row = CalculateSpeedRow("");
-    EXPECT_EQ(row.speed, "");
-    EXPECT_EQ(row.power, "");
-    EXPECT_EQ(row.message, kEmptyWarning);
-    EXPECT_EQ(std::string(kCsvHeader), "speed_kmh,power_kw,energy_day_kwh,energy_year_kwh,message\n");
+TEST(SpeedRow, PutsAnApostropheBeforeRejectedTextsThatStartLikeFormulas) {
+    const struct {
+        std::string line;
+        std::string speed;
+        std::string_view status;
+    } cases[] = {
+        {"=HYPERLINK(\"http://x\",\"y\")", "'=HYPERLINK(\"http://x\",\"y\")", "malformed"},
+        {"=1+1", "'=1+1", "malformed"},
+        {"@SUM(A1)", "'@SUM(A1)", "malformed"},
+        {"+cmd|' /C calc'!A0", "'+cmd|' /C calc'!A0", "malformed"},
+        {"-2+3", "'-2+3", "malformed"},
+        {"-", "'-", "malformed"},
+        {"+", "'+", "malformed"},
+        {"\t5", "'\t5", "malformed"},
+        {"\r5", "'\r5", "malformed"},
+        // Not a number, and its digits overflow as they are read: still text.
+        {"-1" + std::string(40, '0') + "x", "'-1" + std::string(40, '0') + "x", "overflow"},
+        // Numbers, whatever their outcome, and texts starting otherwise:
+        // never changed.
+        {"-1", "-1", "ok"},
+        {"+5", "+5", "ok"},
+        {"-.e1", "-.e1", "ok"},
+        {"-1e20", "-1e20", "overflow"},
+        {"+0e5120", "+0e5120", "overflow"},
+        {" =1", " =1", "malformed"},
+        {"x=1", "x=1", "malformed"},
+        {"", "", "empty"},
+    };
+    for (const auto& c : cases) {
+        const SpeedRow row = CalculateSpeedRow(c.line);
+        EXPECT_EQ(row.speed, c.speed) << c.line;
+        EXPECT_EQ(row.status, c.status) << c.line;
+    }
+}
+
+TEST(SpeedRow, StatusNamesEachOutcome) {
+    EXPECT_EQ(StatusText(Outcome::kComputed), "ok");
+    EXPECT_EQ(StatusText(Outcome::kEmpty), "empty");
+    EXPECT_EQ(StatusText(Outcome::kMalformed), "malformed");
+    EXPECT_EQ(StatusText(Outcome::kOverflow), "overflow");
+    EXPECT_EQ(std::string(kCsvHeader),
+              "speed_kmh,power_kw,energy_day_kwh,energy_year_kwh,status,message\n");
+}
+
+// Long lines of every kind the number syntax knows: valid and malformed at
+// each place, leading blanks and zeros, long fractions, long exponents
+// (saturating), mantissas that overflow as they fold and ones that stay
+// just inside.
+std::vector<std::string> LongLines() {
+    std::mt19937_64 random(13);
+    const auto digits = [&random](std::size_t n, char first) {
+        std::string text(n, '0');
+        for (char& c : text) c = static_cast<char>('0' + random() % 10);
+        if (n > 0) text[0] = first;
+        return text;
+    };
+    // Past the command's 1 MiB, and small enough for an emulator.
+    const std::string zeros(1'200'000, '0');
+    const std::string blanks(1'100'000, ' ');
+    const std::string nines(1'100'000, '9');
+    std::vector<std::string> lines = {
+        blanks + "36",
+        blanks + "-36",
+        blanks + "+",
+        blanks,
+        zeros + "36",
+        "-" + zeros + "72.5",
+        "0." + zeros + "36e+1200004",
+        "0." + zeros + "36e+1200002x",
+        "." + zeros + "5e" + std::string(1'100'000, '0') + "1200001",
+        "36e-" + zeros + "1",
+        "1e" + nines,
+        "1e-" + nines,
+        "-1e" + nines,
+        "0e" + nines,
+        "-0e-" + nines,
+        "1e" + nines + "x",
+        "1e+",
+        zeros + "e",
+        zeros + "e-",
+        zeros + "e-x",
+        zeros + ".",
+        zeros + ".e",
+        zeros + "..",
+        "7" + zeros,                          // folds beyond the range: overflow
+        "7" + zeros + "x",                    // the same while malformed
+        "7" + zeros + "e-1200000",
+        "-7." + zeros,
+        "." + digits(4900, '9') + "e4900",    // just inside, then scaled
+        digits(4931, '1') + "e-4931",
+        digits(4931, '1') + "x",              // malformed, partial value overflows the storage
+        zeros + digits(38, '1') + "x",        // malformed, partial value fits
+        zeros + digits(40, '1') + "x",
+        digits(5000, '9'),
+        digits(8191, '9'),
+        digits(8192, '9'),
+        digits(8193, '9') + "e-9000",
+        digits(3'000'000, '7'),
+        "=" + zeros,
+        "-" + zeros + "=",
+        zeros + "\0"s,
+        "\0"s + zeros,
+        zeros + "\xFF",
+    };
+    return lines;
+}
+
+TEST(NumberScanner, LongTextsCalculateExactlyAsTheirShortForm) {
+    for (const std::string& line : LongLines()) {
+        NumberScanner scanner;
+        // In uneven pieces, as reads would give them.
+        std::size_t at = 0;
+        for (std::size_t piece = 1; at < line.size(); piece = piece * 7 % 100'003 + 1) {
+            scanner.Feed(std::string_view(line).substr(at, piece));
+            at += piece;
+        }
+        scanner.Finish();
+        const std::string text = scanner.CalculationText();
+        EXPECT_LT(text.size(), 20'000u);
+        const Calculation whole = Calculate(line);
+        const Calculation shortForm = Calculate(text);
+        const std::string head = line.substr(0, 30) + "... (" + std::to_string(line.size()) + ")";
+        EXPECT_EQ(shortForm.outcome, whole.outcome) << head << " as " << text.substr(0, 30);
+        EXPECT_EQ(shortForm.power, whole.power) << head;
+        EXPECT_EQ(shortForm.day, whole.day) << head;
+        EXPECT_EQ(shortForm.year, whole.year) << head;
+    }
+}
+
+TEST(NumberScanner, FollowsTheSyntaxOfShortTexts) {
+    // Every text of up to four bytes from an alphabet of the syntax's
+    // characters: a syntax error exactly when the calculation finds one.
+    const std::string_view alphabet = "0 1.eE+-x";
+    std::vector<std::string> texts = {""};
+    for (std::size_t n = 0; n < 4; ++n) {
+        const std::size_t count = texts.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            if (texts[i].size() != n) continue;
+            for (const char c : alphabet) texts.push_back(texts[i] + c);
+        }
+    }
+    for (const std::string& text : texts) {
+        if (text.empty()) continue;
+        NumberScanner scanner;
+        scanner.Feed(text);
+        scanner.Finish();
+        const Calculation whole = Calculate(text);
+        const Calculation shortForm = Calculate(scanner.CalculationText());
+        EXPECT_EQ(scanner.Failed(), whole.outcome == Outcome::kMalformed) << text;
+        EXPECT_EQ(shortForm.outcome, whole.outcome) << text;
+        EXPECT_EQ(shortForm.year, whole.year) << text;
+    }
+}
+
+// Splits one CSV row (RFC 4180) into its fields.
+std::vector<std::string> CsvFields(std::string_view row) {
+    std::vector<std::string> fields(1);
+    bool quoted = false;
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        const char c = row[i];
+        if (quoted && c == '"' && i + 1 < row.size() && row[i + 1] == '"') {
+            fields.back() += '"';
+            ++i;
+        } else if (c == '"') {
+            quoted = !quoted;
+        } else if (!quoted && c == ',') {
+            fields.emplace_back();
+        } else if (!quoted && c == '\n') {
+            break;
+        } else {
+            fields.back() += c;
+        }
+    }
+    return fields;
+}
+
+TEST(StreamedSpeedRow, GivesTheRowOfTheWholeLine) {
+    for (const std::string& line : LongLines()) {
+        std::string out;
+        StreamedSpeedRow streamed;
+        const std::size_t first = std::min<std::size_t>(line.size(), 1000);
+        streamed.Start(out, std::string_view(line).substr(0, first));
+        for (std::size_t at = first; at < line.size(); at += 65536) {
+            streamed.Continue(out, std::string_view(line).substr(at, 65536));
+        }
+        streamed.End(out);
+        ASSERT_EQ(out.front(), '"');  // too long to hold: always quoted
+        ASSERT_EQ(out.back(), '\n');
+        const SpeedRow row = CalculateSpeedRow(line);
+        std::vector<std::string> expected = {row.speed, row.power, row.day, row.year,
+                                             std::string(row.status), row.message};
+        // The one difference a streamed row may have: a text with a sign
+        // that is still a number after its first piece keeps no apostrophe.
+        if (line.front() == '-' && line.back() == '=') expected[0].erase(0, 1);
+        EXPECT_TRUE(CsvFields(out) == expected) << line.substr(0, 30);
+    }
+}
+
+TEST(StreamedSpeedRow, DecidesTheApostropheOnItsFirstPiece) {
+    const struct {
+        std::string first;
+        std::string rest;
+        std::string speed;
+    } cases[] = {
+        {"=A", "1", "'=A1"},
+        {"@", "x", "'@x"},
+        {"\t", "5", "'\t5"},
+        {"-1x", "0", "'-1x0"},      // not a number within the first piece
+        {"-1", "0", "-10"},         // a number
+        {"+1", "0", "+10"},
+        {"12", "x", "12x"},
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        StreamedSpeedRow streamed;
+        streamed.Start(out, c.first);
+        streamed.Continue(out, c.rest);
+        streamed.End(out);
+        EXPECT_EQ(CsvFields(out).front(), c.speed) << c.first << c.rest;
+    }
 }
 
 TEST(CommandLine, ReadsFilesOptionsAndTheEndOfOptions) {
@@ -172,7 +489,11 @@ TEST(CommandLine, ReadsFilesOptionsAndTheEndOfOptions) {
         {{"a.txt", "--help", "-x"}, Action::kHelp, {}, ""},
         {{"-x"}, Action::kUsageError, {}, "-x"},
         {{"-h"}, Action::kUsageError, {}, "-h"},
-        {{"--version"}, Action::kUsageError, {}, "--version"},
+        {{"--version"}, Action::kVersion, {}, ""},
+        {{"a.txt", "--version", "--help"}, Action::kVersion, {}, ""},
+        {{"--quiet"}, Action::kRun, {"-"}, ""},
+        {{"--", "--quiet"}, Action::kRun, {"--quiet"}, ""},
+        {{"-q"}, Action::kUsageError, {}, "-q"},
         {{"a.txt", "-x", "--help"}, Action::kUsageError, {}, "-x"},
         {{"--help=1"}, Action::kUsageError, {}, "--help=1"},
     };
@@ -186,10 +507,126 @@ TEST(CommandLine, ReadsFilesOptionsAndTheEndOfOptions) {
     }
 }
 
+TEST(CommandLine, QuietIsAnOptionLikeTheOthers) {
+    EXPECT_TRUE(ParseCommandLine({"a.txt", "--quiet"}).quiet);
+    EXPECT_FALSE(ParseCommandLine({"a.txt"}).quiet);
+}
+
+struct CommandResult {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadAll(std::FILE* file) {
+    std::string text;
+    std::rewind(file);
+    char buffer[4096];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, got);
+    std::fclose(file);
+    return text;
+}
+
+// Runs the command with the input on standard input, its output and errors
+// in temporary files (or out in the given file).
+CommandResult RunCommand(const std::vector<std::string_view>& args, const std::string& input,
+                         std::FILE* out = nullptr) {
+    std::FILE* in = std::tmpfile();
+    std::fwrite(input.data(), 1, input.size(), in);
+    std::fflush(in);
+    std::rewind(in);
+    std::FILE* err = std::tmpfile();
+    CommandResult result;
+    const bool ownOut = out == nullptr;
+    if (ownOut) out = std::tmpfile();
+    result.status = RunBatch(args, fileno(in), out, err);
+    std::fclose(in);
+    if (ownOut) result.out = ReadAll(out);
+    result.err = ReadAll(err);
+    return result;
+}
+
+TEST(Command, SkipsAByteOrderMarkAtTheStartOfEachInput) {
+    const std::string header(kCsvHeader);
+    const std::string r = "\xEF\xBF\xBD";
+    const struct {
+        std::string input;
+        std::string rows;
+    } cases[] = {
+        {"\xEF\xBB\xBF" "36\n", "36,0.50,12.00,4380.00,ok,\n"},
+        {"\xEF\xBB\xBF", ""},
+        {"\xEF\xBB\xBF\n", ",,,,empty," + kEmptyWarning + "\n"},
+        {"\xEF\xBB\xBF\xEF\xBB\xBF" "36", "\xEF\xBB\xBF" "36,,,,malformed," + kMalformedWarning + "\n"},
+        {"36\n\xEF\xBB\xBF" "36\n", "36,0.50,12.00,4380.00,ok,\n\xEF\xBB\xBF" "36,,,,malformed," +
+                                        kMalformedWarning + "\n"},
+        {"\xEF\xBB" "36", r + r + "36,,,,malformed," + kMalformedWarning + "\n"},  // half a mark
+        {"\xEF", r + ",,,,malformed," + kMalformedWarning + "\n"},
+    };
+    for (const auto& c : cases) {
+        const CommandResult result = RunCommand({}, c.input);
+        EXPECT_EQ(result.status, kExitSuccess);
+        EXPECT_EQ(result.out, header + c.rows) << c.input;
+        EXPECT_EQ(result.err, "");
+    }
+    // Each input: a mark at the start of the second one goes as well.
+    const CommandResult twice = RunCommand({"-", "-"}, "\xEF\xBB\xBF" "36\n");
+    EXPECT_EQ(twice.out, header + "36,0.50,12.00,4380.00,ok,\n");
+}
+
+// The system's own error texts and /dev/full: POSIX systems.
+#ifndef _WIN32
+TEST(Command, AnswersEachKindOfTroubleWithItsStatusAndOneMessage) {
+    const struct {
+        std::vector<std::string_view> args;
+        int status;
+        std::string err;
+    } cases[] = {
+        {{"-x"}, kExitUsage, "eolica-batch: unknown option '-x'\nTry 'eolica-batch --help'.\n"},
+        {{"--verbose", "a.txt"}, kExitUsage,
+         "eolica-batch: unknown option '--verbose'\nTry 'eolica-batch --help'.\n"},
+        {{""}, kExitFailure, "eolica-batch: cannot read '': No such file or directory\n"},
+        {{"/nonexistent/a b.txt"}, kExitFailure,
+         "eolica-batch: cannot read '/nonexistent/a b.txt': No such file or directory\n"},
+        {{"/"}, kExitFailure, "eolica-batch: cannot read '/': Is a directory\n"},
+        {{"-", "/nonexistent"}, kExitFailure,
+         "eolica-batch: cannot read '/nonexistent': No such file or directory\n"},
+        {{"--quiet", "-"}, kExitSuccess, ""},
+    };
+    for (const auto& c : cases) {
+        const CommandResult result = RunCommand(c.args, "36\n");
+        EXPECT_EQ(result.status, c.status) << c.args.front();
+        EXPECT_EQ(result.err, c.err);
+    }
+}
+
+TEST(Command, ShowsItsVersionAndReportsOutputThatCannotBeWritten) {
+    const CommandResult version = RunCommand({"--version"}, "");
+    EXPECT_EQ(version.status, kExitSuccess);
+    EXPECT_EQ(version.out, std::string("eolica-batch ") + kVersion + "\n");
+    for (const std::vector<std::string_view>& args :
+         {std::vector<std::string_view>{"--help"}, {"--version"}, {}}) {
+        std::FILE* full = std::fopen("/dev/full", "w");
+        ASSERT_NE(full, nullptr);
+        const CommandResult result = RunCommand(args, "36\n", full);
+        std::fclose(full);
+        EXPECT_EQ(result.status, kExitFailure);
+        EXPECT_EQ(result.err, "eolica-batch: cannot write standard output: No space left on device\n");
+    }
+}
+
+#endif
+
+TEST(Progress, ShowsRowsPercentAndRate) {
+    EXPECT_EQ(Progress::Text(1200000, 45, 980000), "eolica-batch: 1200000 rows, 45%, 980000 rows/s");
+    EXPECT_EQ(Progress::Text(7, -1, 0), "eolica-batch: 7 rows, 0 rows/s");
+}
+
 TEST(CommandLine, UsageNamesTheCommandAndItsOptions) {
     const std::string_view usage = UsageText();
-    EXPECT_EQ(usage.substr(0, 29), "Usage: eolica-batch [FILE]...");
-    EXPECT_NE(usage.find("--help"), std::string_view::npos);
+    EXPECT_EQ(usage.substr(0, 40), "Usage: eolica-batch [OPTION]... [FILE]..");
+    for (const std::string_view option : {"--help", "--version", "--quiet", "status"}) {
+        EXPECT_NE(usage.find(option), std::string_view::npos) << option;
+    }
     EXPECT_EQ(usage.back(), '\n');
 }
 

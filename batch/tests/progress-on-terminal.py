@@ -1,0 +1,86 @@
+#!/usr/bin/env python3
+"""eolica-batch's progress line, with standard error on a pseudo-terminal.
+
+Usage: progress-on-terminal.py EOLICA_BATCH
+
+The command reads a pipe that pauses for more than a second (the line only
+appears once a run has lasted that long), then a regular file of a million
+lines. The terminal must show the progress line, with the percentage while
+the regular file is read, and end with it erased; with --quiet, or with
+standard error not a terminal, nothing is shown. The rows are the same in
+every case."""
+import os
+import pty
+import re
+import subprocess
+import sys
+import tempfile
+import time
+
+command = sys.argv[1]
+PAUSE = 1.5  # longer than the quiet first second
+
+
+def run(options, stderr_on_terminal=True):
+    """Runs the command on the pausing pipe and the big file; gives the
+    bytes written to the terminal (or to standard error) and its output."""
+    master, slave = pty.openpty()
+    with tempfile.TemporaryFile() as out:
+        proc = subprocess.Popen([command] + options + ["-", big],
+                                stdin=subprocess.PIPE, stdout=out,
+                                stderr=slave if stderr_on_terminal else subprocess.PIPE)
+        os.close(slave)
+        proc.stdin.write(b"36\n" * 1000)
+        proc.stdin.flush()
+        time.sleep(PAUSE)
+        proc.stdin.write(b"72\n" * 1000)
+        proc.stdin.close()
+        terminal = b""
+        if stderr_on_terminal:
+            while True:
+                try:
+                    data = os.read(master, 65536)
+                except OSError:  # the terminal's other side has closed
+                    break
+                if not data:
+                    break
+                terminal += data
+        else:
+            terminal = proc.stderr.read()
+        status = proc.wait()
+        os.close(master)
+        out.seek(0)
+        return status, terminal, out.read()
+
+
+with tempfile.NamedTemporaryFile(suffix=".txt", delete=False) as f:
+    f.write(b"10\n" * 1_000_000)
+    big = f.name
+try:
+    status, terminal, output = run([])
+    assert status == 0, status
+    text = terminal.decode("ascii")
+    lines = re.findall(r"\r(eolica-batch: (\d+) rows, (?:(\d+)%, )?(\d+) rows/s) *", text)
+    assert lines, "no progress line: %r" % text[:200]
+    # Erased at the end: blanks over the last line, back to its start.
+    last = text.rsplit("\r", 2)
+    assert len(last) == 3 and last[2] == "" and last[1].strip() == "" and \
+        len(last[1]) >= len(lines[-1][0]), "not erased at the end: %r" % text[-80:]
+    assert "\n" not in text, "more than one line: %r" % text[:200]
+    rows = [int(r) for _, r, _, _ in lines]
+    assert rows == sorted(rows) and rows[0] >= 1000, rows
+    assert any(p for _, _, p, _ in lines), "no percentage for the regular file: %r" % text[:400]
+    assert all(int(p) <= 100 for _, _, p, _ in lines if p)
+    expected_rows = 1 + 2000 + 1_000_000
+    assert output.count(b"\n") == expected_rows
+
+    quiet_status, quiet_terminal, quiet_output = run(["--quiet"])
+    assert quiet_status == 0 and quiet_terminal == b"", quiet_terminal[:200]
+    assert quiet_output == output
+
+    plain_status, plain_err, plain_output = run([], stderr_on_terminal=False)
+    assert plain_status == 0 and plain_err == b"", plain_err[:200]
+    assert plain_output == output
+    print("%d progress lines, last: %s" % (len(lines), lines[-1][0]))
+finally:
+    os.unlink(big)
