@@ -102,17 +102,4 @@ std::uint64_t ToUnsigned(const Extended& x);
 bool Less(const Extended& a, const Extended& b);
 bool Equal(const Extended& a, const Extended& b);
 
-/// The power of ten used by the decimal scaling: 10^n for n in 0..31,
-/// 10^(32k) for k in 1..15 and 10^(512k) for k in 1..9, each the extended
-/// value nearest to the exact power.
-Extended PowerOfTen(int n);            // n in 0..31
-Extended PowerOfTenBy32(int k);        // 10^(32k), k in 1..15
-Extended PowerOfTenBy512(int k);       // 10^(512k), k in 1..9
-
-/// x × 10^n (n >= 0) or x / 10^-n (n < 0), with up to three factors applied
-/// in this order: 10^(|n| mod 32), then 10^(32 × ((|n| div 32) mod 16)) when
-/// not 1, then 10^(512 × (|n| div 512)) when not 1. Needs |n| < 5120.
-/// Example: ScaleByPowerOfTen(15, -1) is the extended value nearest to 1.5.
-Extended ScaleByPowerOfTen(Extended x, int n);
-
 }  // namespace eolica

@@ -1,6 +1,7 @@
 // Software extended arithmetic: rounding, the subnormal range, overflow and
 // the decimal scaling, on operands whose exact results are known.
 #include "Extended.h"
+#include "internal/PowersOfTen.h"
 #include "ExtendedBits.h"
 
 #include <gtest/gtest.h>
