@@ -280,7 +280,8 @@ Extended Add(const Extended& a, const Extended& b) {
 }
 
 Extended RoundToInteger(const Extended& x) {
-    if (!x.IsFinite() || x.IsZero()) return x;
+    if (x.IsNaN()) return Quiet(x);
+    if (x.IsInfinity() || x.IsZero()) return x;
     const Unpacked u = Unpack(x);
     const std::int32_t unbiased = u.exponent - kBias;
     if (unbiased >= 63) return x;

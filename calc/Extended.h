@@ -5,6 +5,22 @@
 // even; results below the normal range become subnormal or zero silently;
 // a finite result beyond the largest finite value throws EOverflow.
 // There is no global state: the same bits on every processor and compiler.
+//
+// Infinities and NaNs never arise in the wind calculation, but every
+// operation still gives them the IEEE 754 answers of the 80-bit format
+// with the invalid-operation and division-by-zero exceptions masked:
+// - a NaN operand gives a NaN, made quiet (bit 62 set); of two NaNs the one
+//   with the larger significand (a quiet one before a signalling one), the
+//   positive one when the significands are equal;
+// - invalid operations (0 × inf, inf - inf, 0 / 0, inf / inf) give the
+//   default NaN {true, 0x7FFF, 0xC000000000000000};
+// - infinities multiply, divide and add with the usual signs; a non-zero
+//   finite value divided by zero is an infinity with the quotient's sign,
+//   and finite / inf is a zero with that sign;
+// - comparisons with a NaN are false; ToUnsigned saturates.
+// Encodings the x87 unit rejects as invalid (the integer bit clear with a
+// non-zero exponent) are read as their fields say: finite ones at the value
+// of their bits, the others as the infinity or NaN their fraction names.
 #pragma once
 
 #include <cstdint>
@@ -91,7 +107,7 @@ Extended Divide(const Extended& a, const Extended& b);
 Extended Add(const Extended& a, const Extended& b);
 
 /// x rounded to an integral value, ties to even: 2.5 gives 2, 3.5 gives 4,
-/// -0.4 gives -0. Infinities and NaNs are returned unchanged.
+/// -0.4 gives -0. Infinities are returned unchanged, NaNs made quiet.
 Extended RoundToInteger(const Extended& x);
 
 /// The integer x holds, for an integral x with 0 <= x < 2^64 (as
