@@ -214,6 +214,20 @@ TEST(ExtendedScaling, AppliesUpToThreeFactorsInOrder) {
     EXPECT_SAME_BITS(Extended(), ScaleByPowerOfTen(Int(1), -5119));
 }
 
+TEST(ExtendedScaling, PreconditionsAreCheckedWhereAssertionsAreOn) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "assertions are off in this build";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(ScaleByPowerOfTen(Int(1), 5120), "");
+    EXPECT_DEATH(ScaleByPowerOfTen(Int(1), -5120), "");
+    EXPECT_DEATH(PowerOfTen(32), "");
+    EXPECT_DEATH(PowerOfTen(-1), "");
+    EXPECT_DEATH(PowerOfTenBy32(16), "");
+    EXPECT_DEATH(PowerOfTenBy512(10), "");
+#endif
+}
+
 // Non-finite operands: the answers of the 80-bit format with invalid
 // operations and division by zero masked. The calculation never makes
 // these values; the table pins down what every operation gives them.
