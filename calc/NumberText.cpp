@@ -271,7 +271,7 @@ std::string FormatFixed(const DecimalDigits& d, int decimals) {
 
 std::string FormatScientific(const DecimalDigits& d) {
     assert(IsDigitString(d));
-    assert(d.exponent > -9998 && d.exponent < 9998);
+    assert(d.exponent >= -9999 && d.exponent <= 9997);
     // Two digits rounded half up by the third.
     char head[2] = {d.digits[0], d.digits[1]};
     bool carried = false;
