@@ -20,6 +20,7 @@
 #include <string_view>
 
 #include "Extended.h"
+#include "internal/PowersOfTen.h"
 #include "FuzzSupport.h"
 #include "NumberText.h"
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Extended.h"
+#include "internal/PowersOfTen.h"
 #include "ExtendedBits.h"
 
 namespace eolica {
