@@ -8,11 +8,7 @@ const CACHE = "eolica-site";
 const SITE = [
     "./",
     "index.html",
-    "style.css",
-    "eolica.js",
     "eolica.wasm",
-    "calculator.js",
-    "app.js",
     "manifest.webmanifest",
     "icon.svg",
     "icon-32.png",

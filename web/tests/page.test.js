@@ -292,7 +292,7 @@ describe("the site", () => {
             await visit.evaluate(() => navigator.serviceWorker.ready);
             await visit.waitForFunction(async () => {
                 const cache = await caches.open("eolica-site");
-                return (await cache.keys()).length >= 11;
+                return (await cache.keys()).length >= 7;
             });
             const manifest = await visit.evaluate(async () => {
                 const link = document.querySelector("link[rel=manifest]");

@@ -9,9 +9,11 @@ const fs = require("node:fs");
 const path = require("node:path");
 const {before, describe, test} = require("node:test");
 const {SITE} = require("./harness.js");
-const {load} = require(path.join(SITE, "calculator.js"));
+const {load} = require("../site/calculator.js");
 
 const ROOT = path.resolve(__dirname, "../..");
+// The calculation's loader, which the page holds inside it.
+const LOADER = path.join(ROOT, "build-web/web/eolica.js");
 const SPEEDS = path.join(ROOT, "batch/tests/data/varied.txt");
 const EXPECTED_CSV = path.join(ROOT, "batch/tests/expected/varied.csv");
 
@@ -19,7 +21,7 @@ let calculator;
 let lines;
 
 before(async () => {
-    calculator = await load(require(path.join(SITE, "eolica.js")),
+    calculator = await load(require(LOADER),
                             {wasmBinary: fs.readFileSync(path.join(SITE, "eolica.wasm"))});
     const text = fs.readFileSync(SPEEDS, "utf8");
     lines = text.split("\n");
