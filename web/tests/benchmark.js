@@ -9,6 +9,7 @@
 "use strict";
 
 const fs = require("node:fs");
+const os = require("node:os");
 const path = require("node:path");
 const zlib = require("node:zlib");
 const {SITE, serveSite, launchBrowser} = require("./harness.js");
@@ -47,15 +48,34 @@ async function readyAfter(page, url) {
     return page.evaluate(() => performance.getEntriesByName("eolica-ready")[0].startTime);
 }
 
-async function visits(server) {
+// The same, with the processor time the page's main thread and its
+// renderer process spent by then (Chromium's own counters, in ms): these
+// hardly depend on what else the machine is doing.
+async function readyWithCpu(page, url) {
+    const session = await page.context().newCDPSession(page);
+    await session.send("Performance.enable", {timeDomain: "threadTicks"});
+    const ready = await readyAfter(page, url);
+    const {metrics} = await session.send("Performance.getMetrics");
+    const metric = (name) => metrics.find((entry) => entry.name === name)?.value * 1000;
+    return {ready, thread: metric("ThreadTime"), process: metric("ProcessTime"), tasks: metric("TaskDuration")};
+}
+
+async function visits(server, label) {
     const first = [];
     const later = [];
+    const thread = [];
+    const process = [];
+    const tasks = [];
     for (let i = 0; i < VISITS; ++i) {
         const browser = await launchBrowser();
         try {
             const page = await browser.context.newPage();
-            first.push(await readyAfter(page, server.origin + "/"));
-            await page.evaluate(() => navigator.serviceWorker.ready);
+            const visit = await readyWithCpu(page, server.origin + "/");
+            first.push(visit.ready);
+            thread.push(visit.thread);
+            process.push(visit.process);
+            tasks.push(visit.tasks);
+            await page.evaluate(() => navigator.serviceWorker?.getRegistration().then((r) => r && navigator.serviceWorker.ready));
             await page.close();
             const again = await browser.context.newPage();
             later.push(await readyAfter(again, server.origin + "/"));
@@ -63,8 +83,11 @@ async function visits(server) {
             await browser.close();
         }
     }
-    console.log(`navigation to ready, first visit (ms): ${range(first)} over ${VISITS} fresh profiles`);
-    console.log(`navigation to ready, later visit (ms): ${range(later)}`);
+    console.log(`${label}: navigation to ready, first visit (ms): ${range(first)} over ${VISITS} fresh profiles`);
+    console.log(`${label}: navigation to ready, later visit (ms): ${range(later)}`);
+    console.log(`${label}: first visit, main thread's processor time by ready (ms): ${range(thread)}`);
+    console.log(`${label}: first visit, main thread's task time by ready (ms): ${range(tasks)}`);
+    console.log(`${label}: first visit, renderer's processor time by ready (ms): ${range(process)}`);
 }
 
 async function presses(server) {
@@ -98,12 +121,21 @@ async function presses(server) {
 (async () => {
     console.log(`Chromium: ${process.env.EOLICA_CHROMIUM || "/usr/bin/chromium"}, site: ${SITE}`);
     siteSize();
+    // The floor that no page goes below: an empty page that is ready as
+    // soon as it runs its one script.
+    const emptyRoot = fs.mkdtempSync(path.join(os.tmpdir(), "eolica-empty-"));
+    fs.writeFileSync(path.join(emptyRoot, "index.html"),
+                     '<!DOCTYPE html><title>empty</title><script>performance.mark("eolica-ready")</script>');
+    const empty = await serveSite(emptyRoot);
     const server = await serveSite();
     try {
-        await visits(server);
+        await visits(empty, "empty page");
+        await visits(server, "eolica");
         await presses(server);
     } finally {
         await server.close();
+        await empty.close();
+        fs.rmSync(emptyRoot, {recursive: true, force: true});
     }
 })().catch((error) => {
     console.error(error);

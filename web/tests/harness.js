@@ -22,13 +22,13 @@ const TYPES = {
     ".png": "image/png",
 };
 
-/// Serves the site; resolves to {origin, close()}.
+/// Serves the site (or the folder `root`); resolves to {origin, close()}.
 /// Example: const server = await serveSite(); page.goto(server.origin + "/").
-function serveSite() {
+function serveSite(root = SITE) {
     const server = http.createServer((request, response) => {
         const name = decodeURIComponent(new URL(request.url, "http://localhost").pathname);
-        const file = path.join(SITE, name.endsWith("/") ? name + "index.html" : name);
-        if (!file.startsWith(SITE + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+        const file = path.join(root, name.endsWith("/") ? name + "index.html" : name);
+        if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
             response.writeHead(404).end();
             return;
         }
