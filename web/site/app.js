@@ -25,9 +25,9 @@
                 pressWaiting = false;
                 press();
             }
-            return loaded;
-        });
-        loading.catch(() => {
+        }, () => {
+            // Tried again at the next press.
+            loading = null;
             if (pressWaiting) {
                 pressWaiting = false;
                 report("The calculation could not be loaded");

@@ -316,4 +316,29 @@ describe("the site", () => {
         const foreign = requested.filter((url) => !url.startsWith(server.origin + "/") && !url.startsWith(own.origin + "/"));
         assert.deepEqual(foreign, []);
     });
+
+    test("a calculation that cannot be loaded is reported at the press, and the next press loads it", async () => {
+        const own = await serveSite();
+        const visit = await browser.context.newPage();
+        visit.on("pageerror", (error) => assert.fail(`error on the page: ${error.message}`));
+        try {
+            // The context's route also stops the requests of the site's service worker.
+            await browser.context.route("**/eolica.wasm", (route) => route.abort());
+            await visit.goto(own.origin + "/");
+            await visit.keyboard.type("36");
+            await visit.click("#Button1");
+            const box = visit.locator("dialog[open]");
+            await box.waitFor();
+            assert.equal(await box.locator(".message").textContent(), "The calculation could not be loaded.");
+            await browser.context.unroute("**/eolica.wasm");
+            await visit.keyboard.press("Enter");
+            await visit.keyboard.press("Enter");
+            await visit.waitForFunction(() => document.getElementById("Edit4").value === "4380.00");
+            assert.equal(await visit.locator("dialog[open]").count(), 0);
+        } finally {
+            await browser.context.unroute("**/eolica.wasm");
+            await visit.close();
+            await own.close();
+        }
+    });
 });
