@@ -59,9 +59,10 @@
     }
 
     // An error that ends a press: the error box, captioned with the program's
-    // name, with the message and a full stop after it.
+    // name, with the message and a full stop after it unless its last
+    // character sorts at or below the full stop.
     function report(message) {
-        showBox(errorBox, /[.]$/.test(message) ? message : message + ".");
+        showBox(errorBox, message.length > 0 && message.charCodeAt(message.length - 1) > 0x2e ? message + "." : message);
     }
 
     // One press of "calcola": the results the calculation got to are written
