@@ -21,6 +21,7 @@
         loading = EolicaCalculator.load(createEolicaModule).then((loaded) => {
             calculator = loaded;
             performance.mark("eolica-ready");
+            keepOffline();
             if (pressWaiting) {
                 pressWaiting = false;
                 press();
@@ -33,6 +34,15 @@
                 report("The calculation could not be loaded");
             }
         });
+    }
+
+    // The site's copy for use without a network, made once the page answers
+    // presses, so as not to slow it down.
+    let keeping = false;
+    function keepOffline() {
+        if (keeping || !("serviceWorker" in navigator) || location.protocol === "file:") return;
+        keeping = true;
+        navigator.serviceWorker.register("sw.js").catch(() => {});
     }
 
     // The box that is open, and the control that had the focus before it.
@@ -143,9 +153,4 @@
     load();
     enter(edit1);
 
-    if ("serviceWorker" in navigator && location.protocol !== "file:") {
-        window.addEventListener("load", () => {
-            navigator.serviceWorker.register("sw.js").catch(() => {});
-        });
-    }
 })();
