@@ -1,0 +1,156 @@
+// The calculator window's behaviour: the tab order, the selection on
+// keyboard entry, the button, and the warning and error boxes.
+"use strict";
+
+(function () {
+    const byId = (id) => document.getElementById(id);
+    const edits = [byId("Edit1"), byId("Edit2"), byId("Edit3"), byId("Edit4")];
+    const [edit1, edit2, edit3, edit4] = edits;
+    const button1 = byId("Button1");
+    // The focus goes round these, and only these, with Tab and Shift+Tab.
+    const tabOrder = [edit1, edit2, button1, edit3, edit4];
+    const warningBox = byId("Warning");
+    const errorBox = byId("Error");
+
+    // The calculation: loaded at once; null until it is ready, and again
+    // while a fresh one loads after a failure.
+    let calculator = null;
+    let loading = null;
+    let pressWaiting = false;
+    function load() {
+        loading = EolicaCalculator.load(createEolicaModule).then((loaded) => {
+            calculator = loaded;
+            performance.mark("eolica-ready");
+            keepOffline();
+            if (pressWaiting) {
+                pressWaiting = false;
+                press();
+            }
+        }, () => {
+            // Tried again at the next press.
+            loading = null;
+            if (pressWaiting) {
+                pressWaiting = false;
+                report("The calculation could not be loaded");
+            }
+        });
+    }
+
+    // The site's copy for use without a network, made once the page answers
+    // presses, so as not to slow it down.
+    let keeping = false;
+    function keepOffline() {
+        if (keeping || !("serviceWorker" in navigator) || location.protocol === "file:") return;
+        keeping = true;
+        navigator.serviceWorker.register("sw.js").catch(() => {});
+    }
+
+    // The box that is open, and the control that had the focus before it.
+    let openBox = null;
+    let focusBeforeBox = null;
+
+    function showBox(box, text) {
+        box.querySelector(".message").textContent = text;
+        focusBeforeBox = tabOrder.includes(document.activeElement) ? document.activeElement : edit1;
+        openBox = box;
+        box.showModal();
+        box.querySelector("button").focus();
+    }
+
+    for (const box of [warningBox, errorBox]) {
+        // OK, Enter on OK and Esc all close the box.
+        box.querySelector("button").addEventListener("click", () => box.close());
+        box.addEventListener("close", () => {
+            openBox = null;
+            const back = focusBeforeBox;
+            focusBeforeBox = null;
+            if (back) back.focus();
+        });
+    }
+
+    // An error that ends a press: the error box, captioned with the program's
+    // name, with the message and a full stop after it unless its last
+    // character sorts at or below the full stop.
+    function report(message) {
+        showBox(errorBox, message.length > 0 && message.charCodeAt(message.length - 1) > 0x2e ? message + "." : message);
+    }
+
+    // One press of "calcola": the results the calculation got to are written
+    // before its warning or error is shown.
+    function press() {
+        if (openBox) return;
+        if (!calculator) {
+            pressWaiting = true;
+            if (!loading) load();
+            return;
+        }
+        let result;
+        try {
+            result = calculator.calculate(edit1.value);
+        } catch (error) {
+            // The module may be unusable after a failure (memory): a fresh
+            // one is loaded for the next press, and this one is reported.
+            calculator = null;
+            load();
+            report("Out of memory");
+            return;
+        }
+        if (result.power !== null) edit2.value = result.power;
+        if (result.day !== null) edit3.value = result.day;
+        if (result.year !== null) edit4.value = result.year;
+        if (result.outcome === "overflow") {
+            report("Floating point overflow");
+        } else if (result.warning !== null) {
+            showBox(warningBox, result.warning);
+        }
+    }
+
+    // Moves the focus to a control as the keyboard does: a field's whole
+    // text is selected.
+    function enter(control) {
+        control.focus();
+        if (control !== button1) control.select();
+    }
+
+    document.addEventListener("keydown", (event) => {
+        if (openBox) {
+            // The box's OK is its only control.
+            if (event.key === "Tab") event.preventDefault();
+            return;
+        }
+        if (event.key === "Tab" && !event.ctrlKey && !event.altKey && !event.metaKey) {
+            event.preventDefault();
+            const count = tabOrder.length;
+            const at = tabOrder.indexOf(document.activeElement);
+            const next = at < 0 ? (event.shiftKey ? count - 1 : 0) : (at + (event.shiftKey ? count - 1 : 1)) % count;
+            enter(tabOrder[next]);
+        } else if (event.key === "Enter") {
+            // Enter runs the calculation only on the button itself, and only
+            // without Shift, Ctrl or Alt; in a field it does nothing.
+            if (event.target === button1) {
+                event.preventDefault();
+                if (!event.shiftKey && !event.ctrlKey && !event.altKey && !event.metaKey && !event.repeat) press();
+            } else if (edits.includes(event.target)) {
+                event.preventDefault();
+            }
+        }
+    }, true);
+
+    button1.addEventListener("click", () => {
+        button1.focus();
+        press();
+    });
+
+    // Only the fields and the button take the focus: a click anywhere else,
+    // captions included, leaves it where it is.
+    document.addEventListener("mousedown", (event) => {
+        if (!(event.target instanceof Element) || !event.target.closest("input, button")) event.preventDefault();
+    }, true);
+    for (const label of document.querySelectorAll(".label")) {
+        label.addEventListener("click", (event) => event.preventDefault());
+    }
+
+    load();
+    enter(edit1);
+
+})();

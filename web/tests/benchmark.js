@@ -1,0 +1,143 @@
+// Size and speed of the site (a benchmark, run by `bash tools/web --bench`;
+// the figures go to docs/performance.md):
+//   - the whole site, each file gzip-compressed at level 9;
+//   - from navigation to a page that answers a press, in headless Chromium
+//     from a local server: first visits, each with a fresh profile, and
+//     later visits served by the site's service worker;
+//   - one press of "calcola": the click handler's run, from the speed in
+//     Edit1 to the three results written, timed over many presses.
+"use strict";
+
+const fs = require("node:fs");
+const os = require("node:os");
+const path = require("node:path");
+const zlib = require("node:zlib");
+const {SITE, serveSite, launchBrowser} = require("./harness.js");
+
+const VISITS = 15;
+const PRESSES = 2000;
+
+const median = (values) => {
+    const sorted = [...values].sort((a, b) => a - b);
+    const middle = sorted.length >> 1;
+    return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+};
+const range = (values) => `median ${median(values).toFixed(1)}, min ${Math.min(...values).toFixed(1)}, max ${Math.max(...values).toFixed(1)}`;
+
+function siteSize() {
+    const files = fs.readdirSync(SITE).filter((name) => fs.statSync(path.join(SITE, name)).isFile()).sort();
+    let raw = 0;
+    let gzip = 0;
+    console.log("file                   bytes   gzip -9");
+    for (const name of files) {
+        const data = fs.readFileSync(path.join(SITE, name));
+        const packed = zlib.gzipSync(data, {level: 9}).length;
+        raw += data.length;
+        gzip += packed;
+        console.log(`${name.padEnd(20)} ${String(data.length).padStart(7)} ${String(packed).padStart(9)}`);
+    }
+    console.log(`${"whole site".padEnd(20)} ${String(raw).padStart(7)} ${String(gzip).padStart(9)}` +
+                ` (${(gzip / 1024).toFixed(1)} KiB gzip)`);
+}
+
+// Milliseconds from the start of the navigation to the calculation ready
+// behind the button (the page's "eolica-ready" mark).
+async function readyAfter(page, url) {
+    await page.goto(url);
+    await page.waitForFunction(() => performance.getEntriesByName("eolica-ready").length > 0);
+    return page.evaluate(() => performance.getEntriesByName("eolica-ready")[0].startTime);
+}
+
+// The same, with the processor time the page's main thread and its
+// renderer process spent by then (Chromium's own counters, in ms): these
+// hardly depend on what else the machine is doing.
+async function readyWithCpu(page, url) {
+    const session = await page.context().newCDPSession(page);
+    await session.send("Performance.enable", {timeDomain: "threadTicks"});
+    const ready = await readyAfter(page, url);
+    const {metrics} = await session.send("Performance.getMetrics");
+    const metric = (name) => metrics.find((entry) => entry.name === name)?.value * 1000;
+    return {ready, thread: metric("ThreadTime"), process: metric("ProcessTime"), tasks: metric("TaskDuration")};
+}
+
+async function visits(server, label) {
+    const first = [];
+    const later = [];
+    const thread = [];
+    const process = [];
+    const tasks = [];
+    for (let i = 0; i < VISITS; ++i) {
+        const browser = await launchBrowser();
+        try {
+            const page = await browser.context.newPage();
+            const visit = await readyWithCpu(page, server.origin + "/");
+            first.push(visit.ready);
+            thread.push(visit.thread);
+            process.push(visit.process);
+            tasks.push(visit.tasks);
+            await page.evaluate(() => navigator.serviceWorker?.getRegistration().then((r) => r && navigator.serviceWorker.ready));
+            await page.close();
+            const again = await browser.context.newPage();
+            later.push(await readyAfter(again, server.origin + "/"));
+        } finally {
+            await browser.close();
+        }
+    }
+    console.log(`${label}: navigation to ready, first visit (ms): ${range(first)} over ${VISITS} fresh profiles`);
+    console.log(`${label}: navigation to ready, later visit (ms): ${range(later)}`);
+    console.log(`${label}: first visit, main thread's processor time by ready (ms): ${range(thread)}`);
+    console.log(`${label}: first visit, main thread's task time by ready (ms): ${range(tasks)}`);
+    console.log(`${label}: first visit, renderer's processor time by ready (ms): ${range(process)}`);
+}
+
+async function presses(server) {
+    const browser = await launchBrowser();
+    try {
+        const page = await browser.context.newPage();
+        await readyAfter(page, server.origin + "/");
+        for (const speed of ["36", "123.456", "1e-39", "4.5e12"]) {
+            const perPress = await page.evaluate(([text, count]) => {
+                const edit1 = document.getElementById("Edit1");
+                const button1 = document.getElementById("Button1");
+                edit1.value = text;
+                const rounds = [];
+                for (let round = 0; round < 7; ++round) {
+                    const start = performance.now();
+                    for (let i = 0; i < count; ++i) button1.click();
+                    rounds.push((performance.now() - start) / count);
+                }
+                if (document.querySelector("dialog[open]")) throw new Error("a box opened");
+                return rounds;
+            }, [speed, PRESSES]);
+            const written = await page.evaluate(() => document.getElementById("Edit4").value);
+            console.log(`one press, ${JSON.stringify(speed).padEnd(10)} -> ${written.padEnd(22)} (µs): ` +
+                        range(perPress.map((ms) => ms * 1000)));
+        }
+    } finally {
+        await browser.close();
+    }
+}
+
+(async () => {
+    console.log(`Chromium: ${process.env.EOLICA_CHROMIUM || "/usr/bin/chromium"}, site: ${SITE}`);
+    siteSize();
+    // The floor that no page goes below: an empty page that is ready as
+    // soon as it runs its one script.
+    const emptyRoot = fs.mkdtempSync(path.join(os.tmpdir(), "eolica-empty-"));
+    fs.writeFileSync(path.join(emptyRoot, "index.html"),
+                     '<!DOCTYPE html><title>empty</title><script>performance.mark("eolica-ready")</script>');
+    const empty = await serveSite(emptyRoot);
+    const server = await serveSite();
+    try {
+        await visits(empty, "empty page");
+        await visits(server, "eolica");
+        await presses(server);
+    } finally {
+        await server.close();
+        await empty.close();
+        fs.rmSync(emptyRoot, {recursive: true, force: true});
+    }
+})().catch((error) => {
+    console.error(error);
+    process.exit(1);
+});
