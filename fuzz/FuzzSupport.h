@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "Extended.h"
+#include "ExtendedBits.h"
 
 /// The entry point of every target: checks the target's properties on one
 /// input. Returns 0; a broken property aborts instead of returning.
@@ -32,13 +33,8 @@ inline void BeginInput(const std::uint8_t* data, std::size_t size) {
     currentSize = size;
 }
 
-/// An extended value's 80 bits as "SEEE:MMMMMMMMMMMMMMMM".
-inline std::string Bits(const Extended& x) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%04X:%016llX", x.SignAndExponent(),
-                  static_cast<unsigned long long>(x.significand));
-    return buffer;
-}
+using ::eolica::Bits;
+using ::eolica::StoredHex;
 
 /// A text with its bytes escaped, printable ASCII left as it is; a long
 /// text is shortened in the middle.
