@@ -120,6 +120,16 @@ int Compare(const Exact& a, const Exact& b) {
     return aNegative ? -magnitudes : magnitudes;
 }
 
+bool WithinBound(const Exact& value, const Exact& reference, const Exact& relative, const Exact& absolute) {
+    return Compare(Magnitude(value - reference), relative * Magnitude(reference) + absolute) <= 0;
+}
+
+Exact LargestExtended() {
+    Exact x = Exact::Integer(BigUnsigned(0xFFFFFFFFFFFFFFFFULL));
+    x.twoExponent = 16384 - 64;
+    return x;
+}
+
 std::optional<Exact> ValueOf(const Extended& x) {
     if (x.exponent == Extended::kMaxExponent) return std::nullopt;
     Exact v = Exact::Integer(BigUnsigned(x.significand), x.negative);

@@ -45,6 +45,13 @@ int Compare(const Exact& a, const Exact& b);
 inline bool operator<(const Exact& a, const Exact& b) { return Compare(a, b) < 0; }
 inline bool operator<=(const Exact& a, const Exact& b) { return Compare(a, b) <= 0; }
 
+/// Whether |value - reference| <= relative × |reference| + absolute.
+/// Example: 1.001 is within 1/1000 of 1 (relative 1/1000, absolute 0).
+bool WithinBound(const Exact& value, const Exact& reference, const Exact& relative, const Exact& absolute);
+
+/// The largest finite extended magnitude, (2^64 - 1) × 2^(16384 - 64).
+Exact LargestExtended();
+
 /// The value of a finite extended pattern, every significand bit weighed
 /// by its place: significand × 2^(max(exponent, 1) - 16383 - 63). Nothing
 /// for infinities and NaNs. Example: {false, 0x3FFF, 0xC000000000000000}
