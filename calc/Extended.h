@@ -5,6 +5,22 @@
 // even; results below the normal range become subnormal or zero silently;
 // a finite result beyond the largest finite value throws EOverflow.
 // There is no global state: the same bits on every processor and compiler.
+//
+// Infinities and NaNs never arise in the wind calculation, but every
+// operation still gives them the IEEE 754 answers of the 80-bit format
+// with the invalid-operation and division-by-zero exceptions masked:
+// - a NaN operand gives a NaN, made quiet (bit 62 set); of two NaNs the one
+//   with the larger significand (a quiet one before a signalling one), the
+//   positive one when the significands are equal;
+// - invalid operations (0 × inf, inf - inf, 0 / 0, inf / inf) give the
+//   default NaN {true, 0x7FFF, 0xC000000000000000};
+// - infinities multiply, divide and add with the usual signs; a non-zero
+//   finite value divided by zero is an infinity with the quotient's sign,
+//   and finite / inf is a zero with that sign;
+// - comparisons with a NaN are false; ToUnsigned saturates.
+// Encodings the x87 unit rejects as invalid (the integer bit clear with a
+// non-zero exponent) are read as their fields say: finite ones at the value
+// of their bits, the others as the infinity or NaN their fraction names.
 #pragma once
 
 #include <cstdint>
@@ -91,7 +107,7 @@ Extended Divide(const Extended& a, const Extended& b);
 Extended Add(const Extended& a, const Extended& b);
 
 /// x rounded to an integral value, ties to even: 2.5 gives 2, 3.5 gives 4,
-/// -0.4 gives -0. Infinities and NaNs are returned unchanged.
+/// -0.4 gives -0. Infinities are returned unchanged, NaNs made quiet.
 Extended RoundToInteger(const Extended& x);
 
 /// The integer x holds, for an integral x with 0 <= x < 2^64 (as
@@ -101,18 +117,5 @@ std::uint64_t ToUnsigned(const Extended& x);
 /// Numeric order: -0 equals +0; a NaN is unordered (every comparison false).
 bool Less(const Extended& a, const Extended& b);
 bool Equal(const Extended& a, const Extended& b);
-
-/// The power of ten used by the decimal scaling: 10^n for n in 0..31,
-/// 10^(32k) for k in 1..15 and 10^(512k) for k in 1..9, each the extended
-/// value nearest to the exact power.
-Extended PowerOfTen(int n);            // n in 0..31
-Extended PowerOfTenBy32(int k);        // 10^(32k), k in 1..15
-Extended PowerOfTenBy512(int k);       // 10^(512k), k in 1..9
-
-/// x × 10^n (n >= 0) or x / 10^-n (n < 0), with up to three factors applied
-/// in this order: 10^(|n| mod 32), then 10^(32 × ((|n| div 32) mod 16)) when
-/// not 1, then 10^(512 × (|n| div 512)) when not 1. Needs |n| < 5120.
-/// Example: ScaleByPowerOfTen(15, -1) is the extended value nearest to 1.5.
-Extended ScaleByPowerOfTen(Extended x, int n);
 
 }  // namespace eolica

@@ -1,7 +1,10 @@
 #include "NumberText.h"
 
+#include "internal/PowersOfTen.h"
+
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -11,7 +14,7 @@ namespace eolica {
 namespace {
 
 // Decimal exponents from this magnitude on give infinity or zero outright.
-constexpr std::int64_t kExponentLimit = 5120;
+constexpr std::int64_t kExponentLimit = kScaleLimit;
 // Exponent digits stop counting here; far beyond kExponentLimit and far
 // beyond any text length, so exponent plus scale never overflows.
 constexpr std::int64_t kExponentSaturation = std::int64_t{1} << 62;
@@ -152,14 +155,14 @@ ReadResult ReadNumber(std::string_view text) {
 
 namespace {
 
-constexpr int kStringDigits = 18;
-// Room for the digits WriteFixed works on: a carry digit, at most 37 integer
-// digits (the fixed form stops below 10^36, plus the leading "1" of m >= 10),
-// the decimals and the one digit after them that decides the rounding.
-constexpr std::size_t kBufferSize = 1 + 37 + kMaxDecimals + 1;
+// Room for the digits FormatFixed works on: a carry digit, at most 37 integer
+// digits (exponent 35, plus the leading "1"), the decimals and the one digit
+// after them that decides the rounding.
+constexpr std::size_t kBufferSize = 1 + (kMaxFixedExponent + 2) + kMaxDecimals + 1;
 
 // The power-of-two exponent b of a finite non-zero m = f × 2^b, 1 <= f < 2.
 std::int64_t BinaryExponent(const Extended& m) {
+    assert(m.IsFinite() && m.significand != 0);
     std::int64_t exponent = m.exponent == 0 ? 1 : m.exponent;
     for (std::uint64_t s = m.significand; (s & Extended::kIntegerBit) == 0; s <<= 1) --exponent;
     return exponent - Extended::kBias;
@@ -183,13 +186,20 @@ bool RoundUpAt(char* digits, std::size_t last) {
     return true;
 }
 
+[[maybe_unused]] bool IsDigitString(const DecimalDigits& d) {
+    if (d.count != kExpansionDigits && d.count != kExpansionDigits + 1) return false;
+    for (const char c : d.Digits()) {
+        if (!IsDigit(c)) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
-std::string WriteFixed(const Extended& x, int decimals) {
-    if (x.IsNaN()) return "NAN";
-    if (x.IsInfinity()) return x.negative ? "-INF" : "INF";
-    decimals = std::clamp(decimals, 0, kMaxDecimals);
-    const bool negative = x.negative;
+DecimalDigits DecimalExpansion(const Extended& x) {
+    assert(x.IsFinite());
+    DecimalDigits d;
+    d.negative = x.negative;
     Extended m = Abs(x);
 
     // Bring m into [1, 16) by powers of ten, counting them in D. The
@@ -198,48 +208,43 @@ std::string WriteFixed(const Extended& x, int decimals) {
     std::int64_t decimalExponent = 0;
     if (!Less(m, Extended::FromUnsigned(10))) {
         for (;;) {
-            const std::int64_t d = FloorDivide(BinaryExponent(m) * 19728, 65536);
-            if (d == 0) break;
-            m = ScaleByPowerOfTen(m, static_cast<int>(-d));
-            decimalExponent += d;
+            const std::int64_t step = FloorDivide(BinaryExponent(m) * 19728, 65536);
+            if (step == 0) break;
+            m = ScaleByPowerOfTen(m, static_cast<int>(-step));
+            decimalExponent += step;
         }
     }
+    // At most log10 of the largest finite value, about 4932.
+    d.exponent = static_cast<std::int32_t>(decimalExponent);
 
     // 18 digits of m × 10^17, with a leading "1" in front when m >= 10.
-    // Everything below is built in fixed buffers on the stack: the digits
-    // start one place in, leaving room for a carry out of the first digit.
-    std::uint64_t integer = ToUnsigned(RoundToInteger(Multiply(m, PowerOfTen(kStringDigits - 1))));
+    std::uint64_t integer = ToUnsigned(RoundToInteger(Multiply(m, PowerOfTen(kExpansionDigits - 1))));
     constexpr std::uint64_t kTenToThe18 = 1000000000000000000ULL;
     const bool extraOne = integer >= kTenToThe18;
     if (extraOne) integer -= kTenToThe18;
+    d.count = kExpansionDigits + (extraOne ? 1 : 0);
+    if (extraOne) d.digits[0] = '1';
+    for (std::size_t i = static_cast<std::size_t>(d.count); i-- > (extraOne ? 1 : 0); integer /= 10) {
+        d.digits[i] = static_cast<char>('0' + integer % 10);
+    }
+    return d;
+}
+
+std::string FormatFixed(const DecimalDigits& d, int decimals) {
+    assert(IsDigitString(d));
+    assert(d.exponent >= 0 && d.exponent <= kMaxFixedExponent);
+    decimals = std::clamp(decimals, 0, kMaxDecimals);
+    const std::size_t stringLength = static_cast<std::size_t>(d.count);
+
+    // The integer digits, the decimals, and the digit after them deciding
+    // the rounding, in a fixed buffer on the stack: the digits start one
+    // place in, leaving room for a carry out of the first digit; digits
+    // past the string are "0".
     std::array<char, kBufferSize> buffer;
     char* digits = buffer.data() + 1;
-    const std::size_t stringLength = static_cast<std::size_t>(kStringDigits) + (extraOne ? 1 : 0);
-    if (extraOne) digits[0] = '1';
-    for (std::size_t i = stringLength; i-- > (extraOne ? 1 : 0); integer /= 10) {
-        digits[i] = static_cast<char>('0' + integer % 10);
-    }
-
-    if (decimalExponent > 35) {
-        // Scientific form: two digits rounded half up by the third.
-        char head[2] = {digits[0], digits[1]};
-        bool carried = false;
-        if (digits[2] >= '5') carried = RoundUpAt(head, 1);
-        if (carried) {
-            head[0] = '1';
-            head[1] = '0';
-        }
-        const std::int64_t exponent = decimalExponent + (extraOne ? 1 : 0) + (carried ? 1 : 0);
-        const std::int64_t magnitude = exponent < 0 ? -exponent : exponent;
-        char text[10] = {negative ? '-' : ' ', head[0], '.', head[1], 'E', exponent < 0 ? '-' : '+'};
-        std::int64_t rest = magnitude;
-        for (std::size_t i = 10; i-- > 6; rest /= 10) text[i] = static_cast<char>('0' + rest % 10);
-        return std::string(text, sizeof text);
-    }
-
-    // Fixed form: the integer digits, the decimals, and the digit after them
-    // deciding the rounding; digits past the string are "0".
-    const std::size_t integerCount = static_cast<std::size_t>(decimalExponent) + (extraOne ? 2 : 1);
+    std::copy(d.digits.data(), d.digits.data() + stringLength, digits);
+    const std::size_t integerCount =
+        static_cast<std::size_t>(d.exponent) + 1 + (stringLength - static_cast<std::size_t>(kExpansionDigits));
     const std::size_t printed = integerCount + static_cast<std::size_t>(decimals);
     if (printed + 1 > stringLength) std::fill(digits + stringLength, digits + printed + 1, '0');
     const char next = digits[printed];
@@ -252,7 +257,7 @@ std::string WriteFixed(const Extended& x, int decimals) {
 
     std::array<char, kBufferSize + 2> text;
     std::size_t size = 0;
-    if (negative) text[size++] = '-';
+    if (d.negative) text[size++] = '-';
     std::copy(digits, digits + point, text.data() + size);
     size += point;
     if (decimals > 0) {
@@ -261,6 +266,32 @@ std::string WriteFixed(const Extended& x, int decimals) {
         size += length - point;
     }
     return std::string(text.data(), size);
+}
+
+std::string FormatScientific(const DecimalDigits& d) {
+    assert(IsDigitString(d));
+    assert(d.exponent > -9998 && d.exponent < 9998);
+    // Two digits rounded half up by the third.
+    char head[2] = {d.digits[0], d.digits[1]};
+    bool carried = false;
+    if (d.digits[2] >= '5') carried = RoundUpAt(head, 1);
+    if (carried) {
+        head[0] = '1';
+        head[1] = '0';
+    }
+    const std::int32_t exponent =
+        d.exponent + (d.count > kExpansionDigits ? 1 : 0) + (carried ? 1 : 0);
+    char text[10] = {d.negative ? '-' : ' ', head[0], '.', head[1], 'E', exponent < 0 ? '-' : '+'};
+    std::int32_t rest = exponent < 0 ? -exponent : exponent;
+    for (std::size_t i = 10; i-- > 6; rest /= 10) text[i] = static_cast<char>('0' + rest % 10);
+    return std::string(text, sizeof text);
+}
+
+std::string WriteFixed(const Extended& x, int decimals) {
+    if (x.IsNaN()) return "NAN";
+    if (x.IsInfinity()) return x.negative ? "-INF" : "INF";
+    const DecimalDigits d = DecimalExpansion(x);
+    return d.exponent > kMaxFixedExponent ? FormatScientific(d) : FormatFixed(d, decimals);
 }
 
 }  // namespace eolica

@@ -1,11 +1,13 @@
 // Software extended arithmetic: rounding, the subnormal range, overflow and
 // the decimal scaling, on operands whose exact results are known.
 #include "Extended.h"
+#include "internal/PowersOfTen.h"
 #include "ExtendedBits.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 
 namespace eolica {
 namespace {
@@ -182,6 +184,173 @@ TEST(ExtendedScaling, AppliesUpToThreeFactorsInOrder) {
     EXPECT_THROW(ScaleByPowerOfTen(Int(2), 4932), EOverflow);
     EXPECT_SAME_BITS(Extended(), ScaleByPowerOfTen(Int(1), -5119));
 }
+
+// Non-finite operands: the answers of the 80-bit format with invalid
+// operations and division by zero masked. The calculation never makes
+// these values; the table pins down what every operation gives them.
+const Extended kInf = Extended::Infinity();
+const Extended kNegInf = Extended::Infinity(true);
+const Extended kNegZero{true, 0, 0};
+const Extended kQuietNaN{false, 0x7FFF, 0xC000000000000001ULL};
+const Extended kQuietNaNNegative{true, 0x7FFF, 0xC000000000000001ULL};
+const Extended kQuietNaN2{false, 0x7FFF, 0xC000000000000002ULL};
+const Extended kSignallingNaN{true, 0x7FFF, 0x8000000000000005ULL};
+const Extended kSignallingNaNQuieted{true, 0x7FFF, 0xC000000000000005ULL};
+const Extended kSignallingNaN9{false, 0x7FFF, 0x8000000000000009ULL};
+const Extended kDefaultNaN{true, 0x7FFF, 0xC000000000000000ULL};
+
+enum class Op { kMultiply, kDivide, kAdd, kRoundToInteger };
+
+struct NonFiniteCase {
+    const char* name;
+    Op op;
+    Extended a, b, expected;
+};
+
+const NonFiniteCase kNonFiniteCases[] = {
+    {"NaN times number", Op::kMultiply, kQuietNaN, Int(3), kQuietNaN},
+    {"number times signalling NaN: made quiet", Op::kMultiply, Int(3), kSignallingNaN, kSignallingNaNQuieted},
+    {"quiet NaN before signalling NaN", Op::kMultiply, kSignallingNaN, kQuietNaN, kQuietNaN},
+    {"quiet NaN before signalling NaN, swapped", Op::kMultiply, kQuietNaN, kSignallingNaN, kQuietNaN},
+    {"of two quiet NaNs the larger significand", Op::kMultiply, kQuietNaN, kQuietNaN2, kQuietNaN2},
+    {"of two signalling NaNs the larger significand", Op::kMultiply, kSignallingNaN, kSignallingNaN9,
+     Extended(false, 0x7FFF, 0xC000000000000009ULL)},
+    {"equal significands: the positive NaN", Op::kMultiply, kQuietNaNNegative, kQuietNaN, kQuietNaN},
+    {"NaN before an invalid operation", Op::kMultiply, kSignallingNaN, kInf, kSignallingNaNQuieted},
+    {"infinity times zero is invalid", Op::kMultiply, kInf, Extended(), kDefaultNaN},
+    {"negative zero times infinity is invalid", Op::kMultiply, kNegZero, kNegInf, kDefaultNaN},
+    {"infinity times negative number", Op::kMultiply, kInf, Int(-2), kNegInf},
+    {"negative infinity squared", Op::kMultiply, kNegInf, kNegInf, kInf},
+    {"largest finite times infinity", Op::kMultiply, Extended(false, 0x7FFE, kAllOnes), kNegInf, kNegInf},
+
+    {"number over zero", Op::kDivide, Int(3), Extended(), kInf},
+    {"number over negative zero", Op::kDivide, Int(3), kNegZero, kNegInf},
+    {"negative number over zero", Op::kDivide, Int(-2), Extended(), kNegInf},
+    {"subnormal over zero", Op::kDivide, kMinSubnormal, kNegZero, kNegInf},
+    {"zero over zero is invalid", Op::kDivide, Extended(), Extended(), kDefaultNaN},
+    {"negative zero over zero is invalid", Op::kDivide, kNegZero, Extended(), kDefaultNaN},
+    {"infinity over infinity is invalid", Op::kDivide, kNegInf, kInf, kDefaultNaN},
+    {"infinity over number", Op::kDivide, kInf, Int(-2), kNegInf},
+    {"infinity over zero", Op::kDivide, kInf, Extended(), kInf},
+    {"negative infinity over negative zero", Op::kDivide, kNegInf, kNegZero, kInf},
+    {"number over infinity", Op::kDivide, Int(3), kInf, Extended()},
+    {"number over negative infinity", Op::kDivide, Int(3), kNegInf, kNegZero},
+    {"zero over infinity", Op::kDivide, Extended(), kInf, Extended()},
+    {"NaN over zero", Op::kDivide, kQuietNaN, Extended(), kQuietNaN},
+    {"zero over signalling NaN", Op::kDivide, Extended(), kSignallingNaN, kSignallingNaNQuieted},
+
+    {"infinities of opposite signs are invalid", Op::kAdd, kInf, kNegInf, kDefaultNaN},
+    {"infinities of opposite signs are invalid, swapped", Op::kAdd, kNegInf, kInf, kDefaultNaN},
+    {"infinity plus infinity", Op::kAdd, kInf, kInf, kInf},
+    {"negative infinity plus number", Op::kAdd, kNegInf, Int(3), kNegInf},
+    {"number plus infinity", Op::kAdd, Int(-2), kInf, kInf},
+    {"infinity plus negative zero", Op::kAdd, kInf, kNegZero, kInf},
+    {"largest finite plus infinity", Op::kAdd, Extended(false, 0x7FFE, kAllOnes), kInf, kInf},
+    {"NaN plus infinity", Op::kAdd, kQuietNaN, kNegInf, kQuietNaN},
+    {"signalling NaN plus number", Op::kAdd, kSignallingNaN, Int(3), kSignallingNaNQuieted},
+
+    {"infinity stays", Op::kRoundToInteger, kInf, kInf, kInf},
+    {"negative infinity stays", Op::kRoundToInteger, kNegInf, kNegInf, kNegInf},
+    {"quiet NaN stays", Op::kRoundToInteger, kQuietNaN, kQuietNaN, kQuietNaN},
+    {"signalling NaN is made quiet", Op::kRoundToInteger, kSignallingNaN, kSignallingNaN, kSignallingNaNQuieted},
+    {"negative zero stays", Op::kRoundToInteger, kNegZero, kNegZero, kNegZero},
+};
+
+Extended Apply(Op op, const Extended& a, const Extended& b) {
+    switch (op) {
+        case Op::kMultiply: return Multiply(a, b);
+        case Op::kDivide: return Divide(a, b);
+        case Op::kAdd: return Add(a, b);
+        case Op::kRoundToInteger: return RoundToInteger(a);
+    }
+    return Extended();
+}
+
+TEST(ExtendedNonFinite, FollowsTheFormatsMaskedExceptionAnswers) {
+    for (const auto& c : kNonFiniteCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_SAME_BITS(c.expected, Apply(c.op, c.a, c.b));
+        // Multiplication and addition give the same answer either way round.
+        if (c.op == Op::kMultiply || c.op == Op::kAdd) {
+            EXPECT_SAME_BITS(c.expected, Apply(c.op, c.b, c.a));
+        }
+    }
+}
+
+TEST(ExtendedNonFinite, ComparesAndConvertsInfinitiesAndNaNs) {
+    const Extended kMaxNegative{true, 0x7FFE, kAllOnes};
+    const struct {
+        const char* name;
+        Extended a, b;
+        bool less, equal;
+    } cases[] = {
+        {"-inf below the most negative finite", kNegInf, kMaxNegative, true, false},
+        {"the largest finite below inf", kMax, kInf, true, false},
+        {"-inf below inf", kNegInf, kInf, true, false},
+        {"inf equals inf", kInf, kInf, false, true},
+        {"-inf equals -inf", kNegInf, kNegInf, false, true},
+        {"NaN below nothing", kQuietNaN, kInf, false, false},
+        {"nothing below NaN", kNegInf, kQuietNaN, false, false},
+        {"NaN unequal to itself", kQuietNaN, kQuietNaN, false, false},
+        {"signalling NaN unequal to a number", kSignallingNaN, Int(3), false, false},
+        {"-0 equals +0", kNegZero, Extended(), false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.less, Less(c.a, c.b));
+        EXPECT_EQ(c.equal, Equal(c.a, c.b));
+        EXPECT_EQ(c.equal, Equal(c.b, c.a));
+    }
+    EXPECT_EQ(0u, ToUnsigned(kQuietNaN));
+    EXPECT_EQ(0u, ToUnsigned(kNegInf));
+    EXPECT_EQ(UINT64_MAX, ToUnsigned(kInf));
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// The host's 80-bit unit, with its default masked exceptions, gives the
+// same bits for every case of the table.
+Extended OnX87(Op op, const Extended& a, const Extended& b) {
+    static_assert(sizeof(long double) >= 10, "long double is the 80-bit format on x86");
+    auto toHost = [](const Extended& x) {
+        unsigned char bytes[sizeof(long double)] = {};
+        const std::uint16_t top = x.SignAndExponent();
+        std::memcpy(bytes, &x.significand, 8);
+        std::memcpy(bytes + 8, &top, 2);
+        long double value;
+        std::memcpy(&value, bytes, sizeof value);
+        return value;
+    };
+    volatile long double x = toHost(a);
+    volatile long double y = toHost(b);
+    volatile long double r = 0;
+    switch (op) {
+        case Op::kMultiply: r = x * y; break;
+        case Op::kDivide: r = x / y; break;
+        case Op::kAdd: r = x + y; break;
+        case Op::kRoundToInteger: {
+            long double v = x;
+            __asm__ volatile("frndint" : "+t"(v));
+            r = v;
+            break;
+        }
+    }
+    const long double result = r;
+    unsigned char bytes[sizeof(long double)];
+    std::memcpy(bytes, &result, sizeof result);
+    std::uint64_t significand;
+    std::uint16_t top;
+    std::memcpy(&significand, bytes, 8);
+    std::memcpy(&top, bytes + 8, 2);
+    return Extended((top & 0x8000) != 0, static_cast<std::uint16_t>(top & 0x7FFF), significand);
+}
+
+TEST(ExtendedNonFinite, TableMatchesTheHostsX87Unit) {
+    for (const auto& c : kNonFiniteCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_SAME_BITS(c.expected, OnX87(c.op, c.a, c.b));
+    }
+}
+#endif
 
 }  // namespace
 }  // namespace eolica

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "ExtendedBits.h"
 
@@ -185,6 +187,146 @@ TEST(WriteFixedText, SwitchesToTheScientificFormFromTwoToThe120) {
         {Extended(false, 0x7FFE, ~std::uint64_t{0}), 2, " 1.2E+4932"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.text, WriteFixed(c.value, c.decimals)) << Bits(c.value);
+}
+
+DecimalDigits MakeDigits(bool negative, std::int32_t exponent, std::string_view digits) {
+    DecimalDigits d;
+    d.negative = negative;
+    d.exponent = exponent;
+    d.count = static_cast<std::int32_t>(digits.size());
+    std::copy(digits.begin(), digits.end(), d.digits.begin());
+    return d;
+}
+
+std::string Describe(const DecimalDigits& d) {
+    return std::string(d.negative ? "-" : "+") + std::string(d.Digits()) + " D=" + std::to_string(d.exponent);
+}
+
+TEST(DecimalExpansionDigits, GivesEighteenDigitsAndTheExponent) {
+    const struct {
+        Extended value;
+        bool negative;
+        std::int32_t exponent;
+        std::string digits;
+    } cases[] = {
+        {Int(0), false, 0, "000000000000000000"},
+        {Extended(true, 0, 0), true, 0, "000000000000000000"},
+        {Extended(false, 0, 1), false, 0, "000000000000000000"},  // the smallest subnormal
+        {Ratio(1, 8), false, 0, "012500000000000000"},
+        {Ratio(-1095, 2), true, 2, "547500000000000000"},
+        {Ratio(1, 100000), false, 0, "000001000000000000"},
+        {Ratio(1, 3), false, 0, "033333333333333333"},
+        {Ratio(2, 3), false, 0, "066666666666666667"},  // rounded at the 18th digit
+        {Int(9), false, 0, "900000000000000000"},
+        {Int(99), false, 1, "990000000000000000"},
+        // Values the scaling leaves at 10 or more round to 10^18 and more:
+        // a leading "1", then the 18 digits.
+        {Int(10), false, 0, "1000000000000000000"},
+        {Int(100), false, 1, "1000000000000000000"},
+        {ReadNumber("99.9999999999999999999").value, false, 1, "1000000000000000000"},
+        {Add(Extended::FromUnsigned(1000000000000000000ULL), Ratio(1, 2)), false, 17, "1000000000000000000"},
+        {Extended::FromUnsigned(999999999999999999ULL), false, 17, "999999999999999999"},
+        // 2^120 - 2^56 and 2^120: the last fixed and the first scientific.
+        {Extended(false, 16383 + 119, ~std::uint64_t{0}), false, 35, "1329227995784915873"},
+        {Extended(false, 16383 + 120, Extended::kIntegerBit), false, 36, "132922799578491587"},
+        {ReadNumber("1e4931").value, false, 4930, "1000000000000000000"},
+        {Extended(true, 0x7FFE, ~std::uint64_t{0}), true, 4931, "1189731495357231765"},
+    };
+    for (const auto& c : cases) {
+        const DecimalDigits d = DecimalExpansion(c.value);
+        SCOPED_TRACE(Bits(c.value));
+        EXPECT_EQ(c.negative, d.negative);
+        EXPECT_EQ(c.exponent, d.exponent);
+        EXPECT_EQ(c.digits, d.Digits());
+    }
+}
+
+struct FormatCase {
+    DecimalDigits digits;
+    int decimals;
+    std::string text;
+};
+
+TEST(FormatFixedText, PrintsTheIntegerDigitsAndRoundsHalfUpOnTheDigits) {
+    const std::string nines(18, '9');
+    const FormatCase cases[] = {
+        {MakeDigits(false, 0, "012500000000000000"), 2, "0.13"},
+        {MakeDigits(false, 0, "012500000000000000"), 0, "0"},
+        {MakeDigits(false, 0, "012400000000000000"), 2, "0.12"},
+        {MakeDigits(true, 0, "000000000000000000"), 2, "-0.00"},
+        {MakeDigits(true, 0, "000100000000000000"), 2, "-0.00"},
+        {MakeDigits(false, 2, "547500000000000000"), 2, "547.50"},
+        {MakeDigits(false, 2, "547500000000000000"), 0, "548"},
+        // 9.99...: the carry runs out of the first digit and adds a "1".
+        {MakeDigits(false, 0, nines), 2, "10.00"},
+        {MakeDigits(true, 0, nines), 0, "-10"},
+        {MakeDigits(false, 0, nines), 16, "10.0000000000000000"},
+        {MakeDigits(false, 0, nines), 17, "9.99999999999999999"},
+        {MakeDigits(false, 1, nines), 2, "100.00"},
+        // The digit past the 18th is "0": nothing rounds there.
+        {MakeDigits(false, 0, nines), 18, "9.999999999999999990"},
+        {MakeDigits(false, 0, "000000000000000005"), 16, "0.0000000000000001"},
+        {MakeDigits(false, 0, "000000000000000005"), 17, "0.00000000000000005"},
+        // The 19-digit string: its leading "1" is one more integer digit.
+        {MakeDigits(false, 0, "1000000000000000000"), 2, "10.00"},
+        {MakeDigits(false, 1, "1000000000000000000"), 0, "100"},
+        {MakeDigits(false, 17, "1000000000000000000"), 2, "1000000000000000000.00"},
+        {MakeDigits(false, 0, "1999999999999999999"), 1, "20.0"},
+        // The widest texts: 37 integer digits, the last 18 of them past
+        // the string, so nothing rounds.
+        {MakeDigits(false, 35, "1329227995784915873"), 2, "1329227995784915873000000000000000000.00"},
+        {MakeDigits(true, 35, "9999999999999999999"), 0, "-9999999999999999999" + std::string(18, '0')},
+        {MakeDigits(false, 35, "9999999999999999999"), 216,
+         "9999999999999999999" + std::string(18, '0') + "." + std::string(216, '0')},
+        // Decimals are cut to 0..216.
+        {MakeDigits(false, 0, "100000000000000000"), 216, "1." + std::string(216, '0')},
+        {MakeDigits(false, 0, "100000000000000000"), 217, "1." + std::string(216, '0')},
+        {MakeDigits(false, 0, "100000000000000000"), 100000, "1." + std::string(216, '0')},
+        {MakeDigits(false, 0, "150000000000000000"), -1, "2"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.text, FormatFixed(c.digits, c.decimals)) << Describe(c.digits) << " decimals " << c.decimals;
+    }
+}
+
+TEST(FormatScientificText, WritesTwoDigitsAndAFourDigitExponent) {
+    const FormatCase cases[] = {
+        {MakeDigits(false, 36, "160000000000000000"), 0, " 1.6E+0036"},
+        {MakeDigits(true, 36, "160000000000000000"), 0, "-1.6E+0036"},
+        // Half up by the third digit only.
+        {MakeDigits(false, 36, "105000000000000000"), 0, " 1.1E+0036"},
+        {MakeDigits(false, 36, "104999999999999999"), 0, " 1.0E+0036"},
+        {MakeDigits(false, 36, "194999999999999999"), 0, " 1.9E+0036"},
+        // A carry out of the two digits gives "1.0" and one more in the exponent.
+        {MakeDigits(false, 37, "996000000000000000"), 0, " 1.0E+0038"},
+        {MakeDigits(true, 99, "995000000000000000"), 0, "-1.0E+0100"},
+        {MakeDigits(false, 36, "994999999999999999"), 0, " 9.9E+0036"},
+        // The leading "1" of a 19-digit string is the first digit and adds
+        // one to the exponent; with a carry on top, two.
+        {MakeDigits(false, 35, "1329227995784915873"), 0, " 1.3E+0036"},
+        {MakeDigits(false, 36, "1999999999999999999"), 0, " 2.0E+0037"},
+        {MakeDigits(false, 36, "9999999999999999999"), 0, " 1.0E+0038"},
+        {MakeDigits(false, 4931, "1189731495357231765"), 0, " 1.2E+4932"},
+        {MakeDigits(false, 9997, "100000000000000000"), 0, " 1.0E+9997"},
+        // Negative exponents, which no expansion has, keep their sign.
+        {MakeDigits(false, -5, "123000000000000000"), 0, " 1.2E-0005"},
+        {MakeDigits(true, -1, "995000000000000000"), 0, "-1.0E+0000"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.text, FormatScientific(c.digits)) << Describe(c.digits);
+}
+
+TEST(NumberTextPreconditions, AreCheckedWhereAssertionsAreOn) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "assertions are off in this build";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(DecimalExpansion(Extended::Infinity()), "");
+    EXPECT_DEATH(FormatFixed(MakeDigits(false, 36, "100000000000000000"), 2), "");
+    EXPECT_DEATH(FormatFixed(MakeDigits(false, -1, "100000000000000000"), 2), "");
+    EXPECT_DEATH(FormatFixed(MakeDigits(false, 0, "12345"), 2), "");
+    EXPECT_DEATH(FormatScientific(MakeDigits(false, 36, "1x0000000000000000")), "");
+    EXPECT_DEATH(FormatScientific(MakeDigits(false, 9998, "100000000000000000")), "");
+#endif
 }
 
 TEST(WriteFixedText, WritesValuesNoStoredRealCanHold) {

@@ -7,6 +7,7 @@
 
 #include "Exact.h"
 #include "Extended.h"
+#include "internal/PowersOfTen.h"
 #include "ExtendedBits.h"
 
 namespace eolica {
