@@ -15,7 +15,7 @@
 // - below 10 the text is exactly the one the exact rounding chain gives
 //   (|x| × 10^17 rounded to 64 bits, then to an integer, ties to even; half
 //   up to the decimals); from 10 to 2^120 the fixed shape, the sign, and
-//   the value within half a unit in the last decimal plus 0.6 units in the
+//   the value within half a unit in the last decimal plus 0.7 units in the
 //   18th significant digit of the exact value; from 2^120 on the
 //   10-character scientific shape within half a unit in its second digit;
 // - infinities and NaNs, which no stored value is, are "INF", "-INF" and

@@ -76,7 +76,7 @@ std::string FixedTextProblem(const Extended& x, int decimals, std::string_view t
     }
     const bool scientific = Compare(m, Exact::PowerOfTwo(120)) >= 0;
     const int f = FloorLog10(m);
-    const Exact slack = Exact::Integer(6) * Exact::PowerOfTen(f - 18);
+    const Exact slack = Exact::Integer(7) * Exact::PowerOfTen(f - 18);
     if (scientific) {
         if (!HasScientificShape(text) || text[5] != '+') return "from 2^120 on the scientific shape, exponent sign +";
         if ((text[0] == '-') != x.negative) return "a \"-\" exactly for a negative value";
@@ -92,7 +92,7 @@ std::string FixedTextProblem(const Extended& x, int decimals, std::string_view t
     if ((text[0] == '-') != x.negative) return "a \"-\" exactly for a negative value";
     const Exact written = *ValueOfDecimal(std::string(text.substr(x.negative ? 1 : 0)));
     if (!WithinBound(written, m, Exact(), Exact::Integer(5) * Exact::PowerOfTen(-decimals - 1) + slack)) {
-        return "within half a unit in the last decimal and 0.6 units in the 18th digit of " + DecimalExpansion(m);
+        return "within half a unit in the last decimal and 0.7 units in the 18th digit of " + DecimalExpansion(m);
     }
     return "";
 }

@@ -30,13 +30,17 @@ std::string ExpectedFixedBelowTen(const Extended& x, int decimals);
 /// Checks the text written for a finite x with 0..216 decimals. Below 10
 /// it must be ExpectedFixedBelowTen. From 10 to below 2^120 it must have
 /// the fixed shape and the sign of x, and denote a value within
-/// 0.5 × 10^-decimals + 0.6 × 10^(F - 17) of x, F = floor(log10 |x|): half
+/// 0.5 × 10^-decimals + 0.7 × 10^(F - 17) of x, F = floor(log10 |x|): half
 /// a unit in the last decimal, plus half a unit in the 18th significant
-/// digit and the few roundings of the scaling by powers of ten (at most 16
-/// × 2^-64 relative, below 0.1 × 10^(F - 17)). From 2^120 on it must have
-/// the scientific shape, the sign of x, the exponent F or F + 1, and
-/// denote a value within half a unit in its second digit plus the same
-/// 0.6 × 10^(F - 17). Gives "" when the text passes, else what is wrong.
+/// digit and the roundings before it: at most six of half 2^-64 relative
+/// each (two divisions by powers of ten, which may themselves be rounded,
+/// bring |x| below 20; one more division by 10 below 10; then the product
+/// by the exact 10^17), less than 3 × 2^-64 × 10^18 < 0.17 units of that
+/// digit. From 2^120 on
+/// it must have the scientific shape, the sign of x, the exponent F or
+/// F + 1, and denote a value within half a unit in its second digit plus
+/// the same 0.7 × 10^(F - 17). Gives "" when the text passes, else what is
+/// wrong.
 std::string FixedTextProblem(const Extended& x, int decimals, std::string_view text);
 
 }  // namespace eolica::oracle
