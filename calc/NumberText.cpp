@@ -157,7 +157,7 @@ namespace {
 
 // Room for the digits FormatFixed works on: a carry digit, at most 37 integer
 // digits (exponent 35, plus the leading "1"), the decimals and the one digit
-// after them that decides the rounding.
+// after them that decides the rounding (its place takes the point later).
 constexpr std::size_t kBufferSize = 1 + (kMaxFixedExponent + 2) + kMaxDecimals + 1;
 
 // The power-of-two exponent b of a finite non-zero m = f × 2^b, 1 <= f < 2.
@@ -237,12 +237,15 @@ std::string FormatFixed(const DecimalDigits& d, int decimals) {
     const std::size_t stringLength = static_cast<std::size_t>(d.count);
 
     // The integer digits, the decimals, and the digit after them deciding
-    // the rounding, in a fixed buffer on the stack: the digits start one
-    // place in, leaving room for a carry out of the first digit; digits
-    // past the string are "0".
-    std::array<char, kBufferSize> buffer;
-    char* digits = buffer.data() + 1;
-    std::copy(d.digits.data(), d.digits.data() + stringLength, digits);
+    // the rounding, in a fixed buffer on the stack: the digits start two
+    // places in, leaving room for a carry out of the first digit and for
+    // the sign; digits past the string are "0". The text is then made in
+    // place, the decimals moving one place right for the point.
+    std::array<char, 1 + kBufferSize> buffer;
+    char* digits = buffer.data() + 2;
+    // The whole array, a fixed size the compiler copies in a few moves;
+    // what lies past the string is overwritten below.
+    std::copy(d.digits.begin(), d.digits.end(), digits);
     const std::size_t integerCount =
         static_cast<std::size_t>(d.exponent) + 1 + (stringLength - static_cast<std::size_t>(kExpansionDigits));
     const std::size_t printed = integerCount + static_cast<std::size_t>(decimals);
@@ -253,24 +256,22 @@ std::string FormatFixed(const DecimalDigits& d, int decimals) {
         *--digits = '1';
         ++length;
     }
-    const std::size_t point = length - static_cast<std::size_t>(decimals);
-
-    std::array<char, kBufferSize + 2> text;
-    std::size_t size = 0;
-    if (d.negative) text[size++] = '-';
-    std::copy(digits, digits + point, text.data() + size);
-    size += point;
     if (decimals > 0) {
-        text[size++] = '.';
-        std::copy(digits + point, digits + length, text.data() + size);
-        size += length - point;
+        const std::size_t point = length - static_cast<std::size_t>(decimals);
+        for (std::size_t i = length; i > point; --i) digits[i] = digits[i - 1];
+        digits[point] = '.';
+        ++length;
     }
-    return std::string(text.data(), size);
+    if (d.negative) {
+        *--digits = '-';
+        ++length;
+    }
+    return std::string(digits, length);
 }
 
 std::string FormatScientific(const DecimalDigits& d) {
     assert(IsDigitString(d));
-    assert(d.exponent > -9998 && d.exponent < 9998);
+    assert(d.exponent >= -9999 && d.exponent <= 9997);
     // Two digits rounded half up by the third.
     char head[2] = {d.digits[0], d.digits[1]};
     bool carried = false;

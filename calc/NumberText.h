@@ -88,8 +88,9 @@ std::string FormatFixed(const DecimalDigits& d, int decimals);
 /// Scientific notation of an expansion, always 10 characters: a blank or
 /// "-", the first two digits rounded half up by the third as "d.d", "E",
 /// the exponent's sign and four exponent digits. The exponent is D, plus 1
-/// when the rounded digits begin with a leading "1" (the expansion's 19th
-/// digit or a carry). D + 2 must stay below 10000 in magnitude (asserted).
+/// for the leading "1" of a 19-digit string, plus 1 for a carry out of the
+/// two digits. D must lie in -9999..9997, so that four digits hold it
+/// (asserted).
 ///
 /// Example: {false, 36, "160000000000000000"} is " 1.6E+0036";
 /// {false, 36, "996000000000000000"} is " 1.0E+0037".

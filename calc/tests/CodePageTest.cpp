@@ -85,25 +85,24 @@ TEST(CodePage, RoundTripsEveryByteThroughUtf8) {
     }
 }
 
-TEST(CodePage, WritesAGraveAsTheOneByteE0) {
+TEST(CodePage, ConvertsWholeTextsBothWays) {
+    const struct {
+        std::string cp1252, utf8;
+    } cases[] = {
+        {"", ""},
+        {"a\0b"s, "a\0b"s},
+        {"velocit\xE0", "velocit\xC3\xA0"},
+        {std::string(kWarningEmpty), "Inserire la velocit\xC3\xA0 del vento in km/h"},
+        {std::string(kWarningMalformed), "Inserire in modo corretto la velocit\xC3\xA0 del vento in km/h"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Hex(c.cp1252));
+        EXPECT_EQ(Hex(c.utf8), Hex(Cp1252ToUtf8(c.cp1252)));
+        EXPECT_EQ(Hex(c.cp1252), Hex(Utf8ToCp1252(c.utf8)));
+        EXPECT_EQ(Hex(c.utf8), Hex(SanitizeUtf8(c.utf8)));
+    }
     EXPECT_EQ(Cp1252ToUnicode(0xE0), U'\u00E0');
     EXPECT_EQ(UnicodeToCp1252(U'\u00E0'), '\xE0');
-    EXPECT_EQ(Cp1252ToUtf8("velocit\xE0"), "velocit\xC3\xA0");
-    EXPECT_EQ(Utf8ToCp1252("velocit\xC3\xA0"), "velocit\xE0");
-    EXPECT_EQ(Cp1252ToUtf8(kWarningEmpty), "Inserire la velocit\xC3\xA0 del vento in km/h");
-    EXPECT_EQ(Cp1252ToUtf8(kWarningMalformed),
-              "Inserire in modo corretto la velocit\xC3\xA0 del vento in km/h");
-    EXPECT_EQ(Utf8ToCp1252(Cp1252ToUtf8(kWarningMalformed)), kWarningMalformed);
-}
-
-TEST(CodePage, PassesEmptyTextsAndNuls) {
-    EXPECT_EQ(Cp1252ToUtf8(""), "");
-    EXPECT_EQ(Utf8ToCp1252(""), "");
-    EXPECT_EQ(SanitizeUtf8(""), "");
-    const std::string nul = "a\0b"s;
-    EXPECT_EQ(Cp1252ToUtf8(nul), nul);
-    EXPECT_EQ(Utf8ToCp1252(nul), nul);
-    EXPECT_EQ(SanitizeUtf8(nul), nul);
 }
 
 TEST(CodePage, TurnsUnmappableCharactersIntoQuestionMarks) {
@@ -117,11 +116,6 @@ TEST(CodePage, TurnsUnmappableCharactersIntoQuestionMarks) {
         EXPECT_EQ(UnicodeToCp1252(c), kUnmappable) << std::hex << static_cast<std::uint32_t>(c);
     }
     EXPECT_EQ(kUnmappable, '?');
-    EXPECT_EQ(Utf8ToCp1252("\xE4\xB8\xAD"), "?");                          // U+4E2D
-    EXPECT_EQ(Utf8ToCp1252("1\xF0\x9F\x98\x80" "2"), "1?2");               // U+1F600
-    EXPECT_EQ(Utf8ToCp1252("\xC4\x80\xC2\x80\xC2\x81"), "??\x81");         // U+0100 U+0080 U+0081
-    EXPECT_EQ(Utf8ToCp1252("\xEF\xBB\xBF" "36"), "?36");                   // byte order mark
-    EXPECT_EQ(Utf8ToCp1252("\xE2\x82\xAC" "5"), "\x80" "5");               // euro sign
 }
 
 struct Utf8Case {
@@ -144,6 +138,12 @@ const Utf8Case kUtf8Cases[] = {
     {"U+FFFF", "\xEF\xBF\xBF", "\xEF\xBF\xBF", "?"},
     {"U+10000", "\xF0\x90\x80\x80", "\xF0\x90\x80\x80", "?"},
     {"U+10FFFF", "\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF", "?"},
+    // Characters the code page lacks become "?"; the euro sign is 80.
+    {"U+4E2D", "\xE4\xB8\xAD", "\xE4\xB8\xAD", "?"},
+    {"U+1F600 between digits", "1\xF0\x9F\x98\x80" "2", "1\xF0\x9F\x98\x80" "2", "1?2"},
+    {"U+0100 U+0080 U+0081", "\xC4\x80\xC2\x80\xC2\x81", "\xC4\x80\xC2\x80\xC2\x81", "??\x81"},
+    {"byte order mark", "\xEF\xBB\xBF" "36", "\xEF\xBB\xBF" "36", "?36"},
+    {"euro sign", "\xE2\x82\xAC" "5", "\xE2\x82\xAC" "5", "\x80" "5"},
     // Bytes that never occur in UTF-8, and lone continuation bytes.
     {"lone 80", "\x80", R, "?"},
     {"lone BF", "a\xBF" "b", "a" + R + "b", "a?b"},

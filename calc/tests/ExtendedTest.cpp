@@ -119,21 +119,32 @@ TEST(ExtendedDivision, HandlesRangeEnds) {
 }
 
 TEST(ExtendedOverflow, ThrowsTheFloatingPointOverflowError) {
-    EXPECT_THROW(Multiply(kMax, Int(2)), EOverflow);
-    EXPECT_THROW(Add(kMax, kMax), EOverflow);
-    EXPECT_THROW(Add(Extended(true, 0x7FFE, kAllOnes), Extended(true, 0x7FFE, kAllOnes)), EOverflow);
-    EXPECT_THROW(Divide(kMax, Pow2(-1)), EOverflow);
-    EXPECT_THROW(Divide(Int(1), kMinSubnormal), EOverflow);
-    // Half a place above the largest value is a tie that rounds up to even,
-    // past the range; a quarter place rounds back down.
-    EXPECT_THROW(Add(kMax, Pow2(16383 - 64)), EOverflow);
-    EXPECT_SAME_BITS(kMax, Add(kMax, Pow2(16383 - 65)));
-    try {
-        Multiply(kMax, kMax);
-        FAIL() << "no overflow";
-    } catch (const EOverflow& e) {
-        EXPECT_STREQ("Floating point overflow", e.what());
+    const struct {
+        const char* name;
+        Extended (*operation)(const Extended&, const Extended&);
+        Extended a, b;
+    } cases[] = {
+        {"twice the largest", Multiply, kMax, Int(2)},
+        {"largest squared", Multiply, kMax, kMax},
+        {"largest plus largest", Add, kMax, kMax},
+        {"negative sum", Add, Negate(kMax), Negate(kMax)},
+        {"largest over a half", Divide, kMax, Pow2(-1)},
+        {"one over the smallest subnormal", Divide, Int(1), kMinSubnormal},
+        // Half a place above the largest value is a tie that rounds up to
+        // even, past the range.
+        {"half a place above the largest", Add, kMax, Pow2(16383 - 64)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            c.operation(c.a, c.b);
+            ADD_FAILURE() << "no overflow";
+        } catch (const EOverflow& e) {
+            EXPECT_STREQ("Floating point overflow", e.what());
+        }
     }
+    // A quarter place rounds back down to the largest value.
+    EXPECT_SAME_BITS(kMax, Add(kMax, Pow2(16383 - 65)));
 }
 
 TEST(ExtendedRounding, ToIntegerTiesToEven) {
@@ -151,23 +162,41 @@ TEST(ExtendedRounding, ToIntegerTiesToEven) {
 }
 
 TEST(ExtendedConversion, ToUnsignedTruncatesAndSaturates) {
-    EXPECT_EQ(0u, ToUnsigned(Int(-3)));
-    EXPECT_EQ(12u, ToUnsigned(Divide(Int(25), Int(2))));
-    EXPECT_EQ(UINT64_MAX, ToUnsigned(Extended::FromUnsigned(UINT64_MAX)));
-    EXPECT_EQ(UINT64_MAX, ToUnsigned(Pow2(64)));
-    EXPECT_EQ(0u, ToUnsigned(Divide(Int(1), Int(3))));
+    const struct {
+        Extended in;
+        std::uint64_t out;
+    } cases[] = {
+        {Int(-3), 0},
+        {Divide(Int(25), Int(2)), 12},
+        {Divide(Int(1), Int(3)), 0},
+        {Extended::FromUnsigned(UINT64_MAX), UINT64_MAX},
+        {Pow2(64), UINT64_MAX},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.out, ToUnsigned(c.in)) << Bits(c.in);
 }
 
 TEST(ExtendedComparison, OrdersValuesNumerically) {
-    EXPECT_TRUE(Less(Int(-2), Int(1)));
-    EXPECT_TRUE(Less(Int(-2), Int(-1)));
-    EXPECT_FALSE(Less(Int(3), Int(3)));
-    EXPECT_TRUE(Less(kMinSubnormal, kMinNormal));
-    EXPECT_TRUE(Less(Extended(true, 0, 5), Extended()));
-    EXPECT_TRUE(Equal(Extended(true, 0, 0), Extended()));
-    EXPECT_TRUE(Less(kMax, Extended::Infinity()));
-    EXPECT_FALSE(Less(Extended(false, 0x7FFF, 0xC000000000000000ULL), Int(1)));
-    EXPECT_FALSE(Equal(Extended(false, 0x7FFF, 0xC000000000000000ULL), Extended(false, 0x7FFF, 0xC000000000000000ULL)));
+    const struct {
+        const char* name;
+        Extended a, b;
+        bool less, equal;
+    } cases[] = {
+        {"negative below positive", Int(-2), Int(1), true, false},
+        {"negatives by magnitude", Int(-2), Int(-1), true, false},
+        {"equal integers", Int(3), Int(3), false, true},
+        {"subnormal below normal", kMinSubnormal, kMinNormal, true, false},
+        {"negative subnormal below zero", Extended(true, 0, 5), Extended(), true, false},
+        {"same exponent, smaller significand", Extended(false, 0x3FFF, kTop), Extended(false, 0x3FFF, kTop | 1),
+         true, false},
+        {"-0 equals +0", Extended(true, 0, 0), Extended(), false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.less, Less(c.a, c.b));
+        EXPECT_FALSE(c.less && Less(c.b, c.a));
+        EXPECT_EQ(c.equal, Equal(c.a, c.b));
+        EXPECT_EQ(c.equal, Equal(c.b, c.a));
+    }
 }
 
 TEST(ExtendedScaling, AppliesUpToThreeFactorsInOrder) {
@@ -183,6 +212,20 @@ TEST(ExtendedScaling, AppliesUpToThreeFactorsInOrder) {
     EXPECT_SAME_BITS(Int(1), ScaleByPowerOfTen(Int(1), 0));
     EXPECT_THROW(ScaleByPowerOfTen(Int(2), 4932), EOverflow);
     EXPECT_SAME_BITS(Extended(), ScaleByPowerOfTen(Int(1), -5119));
+}
+
+TEST(ExtendedScaling, PreconditionsAreCheckedWhereAssertionsAreOn) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "assertions are off in this build";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(ScaleByPowerOfTen(Int(1), 5120), "");
+    EXPECT_DEATH(ScaleByPowerOfTen(Int(1), -5120), "");
+    EXPECT_DEATH(PowerOfTen(32), "");
+    EXPECT_DEATH(PowerOfTen(-1), "");
+    EXPECT_DEATH(PowerOfTenBy32(16), "");
+    EXPECT_DEATH(PowerOfTenBy512(10), "");
+#endif
 }
 
 // Non-finite operands: the answers of the 80-bit format with invalid

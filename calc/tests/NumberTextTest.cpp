@@ -310,6 +310,7 @@ TEST(FormatScientificText, WritesTwoDigitsAndAFourDigitExponent) {
         {MakeDigits(false, 9997, "100000000000000000"), 0, " 1.0E+9997"},
         // Negative exponents, which no expansion has, keep their sign.
         {MakeDigits(false, -5, "123000000000000000"), 0, " 1.2E-0005"},
+        {MakeDigits(true, -9999, "123000000000000000"), 0, "-1.2E-9999"},
         {MakeDigits(true, -1, "995000000000000000"), 0, "-1.0E+0000"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.text, FormatScientific(c.digits)) << Describe(c.digits);
@@ -326,6 +327,7 @@ TEST(NumberTextPreconditions, AreCheckedWhereAssertionsAreOn) {
     EXPECT_DEATH(FormatFixed(MakeDigits(false, 0, "12345"), 2), "");
     EXPECT_DEATH(FormatScientific(MakeDigits(false, 36, "1x0000000000000000")), "");
     EXPECT_DEATH(FormatScientific(MakeDigits(false, 9998, "100000000000000000")), "");
+    EXPECT_DEATH(FormatScientific(MakeDigits(false, -10000, "100000000000000000")), "");
 #endif
 }
 

@@ -87,13 +87,22 @@ TEST(SixByteRealRounding, RoundsHalvesAwayFromZero) {
 }
 
 TEST(SixByteRealRange, OverflowsAtTwoToThe127) {
-    // (2 - 2^-40) × 2^126 rounds up to 2^127.
-    EXPECT_THROW(FromExtended(Extended(false, 16383 + 126, 0xFFFFFFFFFF800000ULL)), EOverflow);
-    EXPECT_THROW(FromExtended(Value(true, 127, 0)), EOverflow);
-    EXPECT_THROW(FromExtended(Extended::Infinity()), EOverflow);
-    EXPECT_THROW(FromExtended(Extended::Infinity(true)), EOverflow);
-    EXPECT_THROW(FromExtended(Extended(false, 0x7FFF, 0xC000000000000000ULL)), EOverflow);
-    EXPECT_NO_THROW(FromExtended(Value(true, 126, 0)));
+    const struct {
+        const char* name;
+        Extended value;
+    } overflowing[] = {
+        // (2 - 2^-40) × 2^126 rounds up to 2^127.
+        {"rounds up to 2^127", Extended(false, 16383 + 126, 0xFFFFFFFFFF800000ULL)},
+        {"-2^127", Value(true, 127, 0)},
+        {"infinity", Extended::Infinity()},
+        {"negative infinity", Extended::Infinity(true)},
+        {"NaN", Extended(false, 0x7FFF, 0xC000000000000000ULL)},
+    };
+    for (const auto& c : overflowing) {
+        SCOPED_TRACE(c.name);
+        EXPECT_THROW(FromExtended(c.value), EOverflow);
+    }
+    EXPECT_EQ("FF 00 00 00 00 80", Hex(FromExtended(Value(true, 126, 0))));
 }
 
 TEST(SixByteRealRoundTrip, WideningAndNarrowingKeepsTheBytes) {
