@@ -1,7 +1,6 @@
-// Shared by the fuzz targets: the entry point every target defines, how a
-// broken property is reported, and the shapes of the texts WriteFixed
-// writes. A broken property prints the input and aborts, so that both the
-// fuzzing engine and the plain replay stop on it.
+// Shared by the fuzz targets: the entry point every target defines and how
+// a broken property is reported. A broken property prints the input and
+// aborts, so that both the fuzzing engine and the plain replay stop on it.
 #pragma once
 
 #include <cstddef>
@@ -12,6 +11,7 @@
 #include <string_view>
 
 #include "Extended.h"
+#include "ExtendedBits.h"
 
 /// The entry point of every target: checks the target's properties on one
 /// input. Returns 0; a broken property aborts instead of returning.
@@ -32,13 +32,8 @@ inline void BeginInput(const std::uint8_t* data, std::size_t size) {
     currentSize = size;
 }
 
-/// An extended value's 80 bits as "SEEE:MMMMMMMMMMMMMMMM".
-inline std::string Bits(const Extended& x) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%04X:%016llX", x.SignAndExponent(),
-                  static_cast<unsigned long long>(x.significand));
-    return buffer;
-}
+using ::eolica::Bits;
+using ::eolica::StoredHex;
 
 /// A text with its bytes escaped, printable ASCII left as it is; a long
 /// text is shortened in the middle.
@@ -74,38 +69,6 @@ inline std::string Escaped(std::string_view text) {
     std::fprintf(stderr, currentSize > 64 ? " ...\n" : "\n");
     std::fflush(stderr);
     std::abort();
-}
-
-inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-/// The fixed form: an optional "-", one or more digits (no leading zero
-/// unless the whole integer part is "0"), and when decimals > 0 a "." with
-/// exactly that many digits.
-inline bool HasFixedShape(std::string_view text, int decimals) {
-    std::size_t pos = 0;
-    if (pos < text.size() && text[pos] == '-') ++pos;
-    const std::size_t integerStart = pos;
-    while (pos < text.size() && IsDigit(text[pos])) ++pos;
-    const std::size_t integerDigits = pos - integerStart;
-    if (integerDigits == 0) return false;
-    if (integerDigits > 1 && text[integerStart] == '0') return false;
-    if (decimals == 0) return pos == text.size();
-    if (pos == text.size() || text[pos] != '.') return false;
-    ++pos;
-    if (text.size() - pos != static_cast<std::size_t>(decimals)) return false;
-    for (; pos < text.size(); ++pos) {
-        if (!IsDigit(text[pos])) return false;
-    }
-    return true;
-}
-
-/// The scientific form, always 10 characters: a blank or "-", a digit
-/// other than 0, ".", a digit, "E", "+" or "-", four digits.
-inline bool HasScientificShape(std::string_view text) {
-    return text.size() == 10 && (text[0] == ' ' || text[0] == '-') && text[1] >= '1' &&
-           text[1] <= '9' && text[2] == '.' && IsDigit(text[3]) && text[4] == 'E' &&
-           (text[5] == '+' || text[5] == '-') && IsDigit(text[6]) && IsDigit(text[7]) &&
-           IsDigit(text[8]) && IsDigit(text[9]);
 }
 
 }  // namespace eolica::fuzz

@@ -1,133 +1,198 @@
 // Fuzz target calculation: one press of "calcola" on arbitrary text typed
-// in the speed field, through a window that records every request.
+// in the speed field, checked against the exact references: each stored
+// quantity is the exact product of the stored one before it rounded once
+// to 64 bits (the reference arithmetic) and then to 40 bits (the reference
+// narrowing), with constants that are the nearest extended values to 5/18
+// and 0.0005, and each text agrees with the exact value it writes.
 //
-// Properties: the press ends in exactly one of
-// - all three result fields written, in the order Edit2, Edit3, Edit4, each
-//   once, and no warning; ReadNumber reads the text with code 0;
-// - exactly one warning and no field written: the empty-field warning
-//   exactly when the text is empty, else the malformed-text warning, and
-//   then ReadNumber gives a non-zero code;
-// - EOverflow with no warning and the fields written in order as a prefix:
-//   none, Edit2 only, or Edit2 and Edit3 (never Edit3 without Edit2, never
-//   all three).
-// Every text written has the shape WriteFixed gives with 2 decimals: the
-// fixed form, or the 10-character scientific form. And the press does
-// exactly what the steps of the calculation, followed here on their own,
-// do: the same warning or texts, and the overflow at the same step.
+// Properties of Calculate(text):
+// - outcome and texts fit together: empty and malformed texts write
+//   nothing, a computed one writes all three, an overflow a prefix of
+//   power, day (never the year);
+// - kEmpty exactly for the empty text; otherwise the speed as ReadNumber
+//   reads it is stored (narrowed) before the code counts: kOverflow when
+//   that value does not fit, else kMalformed exactly when the syntax
+//   rejects the text;
+// - for a well-formed text, the reference chain: speed × 5/18 stored,
+//   s × s × s × 0.0005 (products in that order) stored as the power, × 24
+//   stored as the day's energy, × 365 stored as the year's; kOverflow at
+//   the first quantity that does not fit, with the texts of the ones
+//   before; each text passes the fixed-text rules for its stored value.
+// Button1Click on a recording window shows the warning or writes the
+// fields present, in order, and throws EOverflow after them when the
+// outcome is kOverflow.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "Exact.h"
+#include "ExtendedBits.h"
+#include "FixedText.h"
 #include "FuzzSupport.h"
+#include "NumberSyntax.h"
 #include "NumberText.h"
 #include "SixByteReal.h"
 #include "WindEnergy.h"
 
 namespace {
 
+using eolica::Calculation;
+using eolica::Extended;
+using eolica::Outcome;
+using eolica::SixByteReal;
 using eolica::fuzz::Fail;
+namespace oracle = eolica::oracle;
+using oracle::Exact;
 
-// A window whose result fields start with marker texts and which records
-// every field written and every warning shown, in order.
+const char* Name(Outcome o) {
+    switch (o) {
+        case Outcome::kComputed: return "computed";
+        case Outcome::kEmpty: return "empty";
+        case Outcome::kMalformed: return "malformed";
+        case Outcome::kOverflow: return "overflow";
+    }
+    return "?";
+}
+
+std::string Describe(const Calculation& c) {
+    std::string s = Name(c.outcome);
+    for (const auto* text : {&c.power, &c.day, &c.year}) {
+        s += *text ? ", \"" + eolica::fuzz::Escaped(**text) + "\"" : ", absent";
+    }
+    return s;
+}
+
+// The reference chain of stored quantities; each stays empty from the
+// first one that overflows.
+struct Chain {
+    Outcome outcome = Outcome::kComputed;
+    std::optional<SixByteReal> power, day, year;
+};
+
+Extended Widened(const SixByteReal& r) { return oracle::RoundToExtended(oracle::ValueOf(r)).value; }
+
+// The stored product a × b, or nothing when the product or its narrowing
+// overflows.
+std::optional<SixByteReal> StoredProduct(const Extended& a, const Extended& b) {
+    const oracle::ExtendedOrOverflow product = oracle::ReferenceMultiply(a, b);
+    if (product.overflow) return std::nullopt;
+    const oracle::StoredOrOverflow stored = oracle::RoundToSixByteReal(*oracle::ValueOf(product.value));
+    if (stored.overflow) return std::nullopt;
+    return stored.value;
+}
+
+Chain ReferenceChain(const std::string& text) {
+    Chain c;
+    if (text.empty()) {
+        c.outcome = Outcome::kEmpty;
+        return c;
+    }
+    c.outcome = Outcome::kOverflow;
+    eolica::ReadResult read;
+    try {
+        read = eolica::ReadNumber(text);
+    } catch (const eolica::EOverflow&) {
+        return c;
+    }
+    const auto value = oracle::ValueOf(read.value);
+    if (!value) return c;  // infinity: beyond every stored value
+    const oracle::StoredOrOverflow speed = oracle::RoundToSixByteReal(*value);
+    if (speed.overflow) return c;
+    if (oracle::SyntaxCode(text) != 0) {
+        c.outcome = Outcome::kMalformed;
+        return c;
+    }
+    static const Extended toMetresPerSecond =
+        oracle::RoundToExtended(Exact::Integer(5) / Exact::Integer(18)).value;
+    static const Extended coefficient =
+        oracle::RoundToExtended(Exact::Integer(5) * Exact::PowerOfTen(-4)).value;
+    const auto metresPerSecond = StoredProduct(Widened(speed.value), toMetresPerSecond);
+    if (!metresPerSecond) return c;
+    const Extended s = Widened(*metresPerSecond);
+    const oracle::ExtendedOrOverflow t = oracle::ReferenceMultiply(s, s);
+    if (t.overflow) return c;
+    const oracle::ExtendedOrOverflow u = oracle::ReferenceMultiply(s, t.value);
+    if (u.overflow) return c;
+    c.power = StoredProduct(u.value, coefficient);
+    if (!c.power) return c;
+    c.day = StoredProduct(Widened(*c.power), Extended::FromUnsigned(24));
+    if (!c.day) return c;
+    c.year = StoredProduct(Widened(*c.day), Extended::FromUnsigned(365));
+    if (c.year) c.outcome = Outcome::kComputed;
+    return c;
+}
+
+void CheckStructure(const Calculation& got) {
+    const bool power = got.power.has_value(), day = got.day.has_value(), year = got.year.has_value();
+    bool fits = false;
+    switch (got.outcome) {
+        case Outcome::kComputed: fits = power && day && year; break;
+        case Outcome::kEmpty:
+        case Outcome::kMalformed: fits = !power && !day && !year; break;
+        case Outcome::kOverflow: fits = !year && (power || !day); break;
+    }
+    if (!fits) Fail("the texts present fit the outcome", Describe(got));
+}
+
+void CheckText(const char* field, const std::optional<std::string>& text, const std::optional<SixByteReal>& stored,
+               const Calculation& got) {
+    if (text.has_value() != stored.has_value()) {
+        Fail("a text is present exactly for each quantity the reference chain stores before it ends",
+             std::string(field) + ": " + Describe(got));
+    }
+    if (!text) return;
+    const Extended value = Widened(*stored);
+    const std::string problem = oracle::FixedTextProblem(value, 2, *text);
+    if (!problem.empty()) {
+        Fail("each text agrees with the reference chain's stored value",
+             std::string(field) + " \"" + *text + "\" for " + oracle::DecimalExpansion(*oracle::ValueOf(value)) +
+                 " (" + eolica::StoredHex(*stored) + "): " + problem);
+    }
+}
+
+// A window that records every operation, in order.
 class RecordingWindow : public eolica::CalculatorWindow {
 public:
     explicit RecordingWindow(std::string speed) : speed_(std::move(speed)) {}
-
     std::string Edit1Text() override { return speed_; }
     void ShowWarning(const std::string& message) override { events.push_back("warning: " + message); }
-    void SetEdit2Text(const std::string& text) override { Set(2, edit2, text); }
-    void SetEdit3Text(const std::string& text) override { Set(3, edit3, text); }
-    void SetEdit4Text(const std::string& text) override { Set(4, edit4, text); }
-
+    void SetEdit2Text(const std::string& text) override { events.push_back("Edit2: " + text); }
+    void SetEdit3Text(const std::string& text) override { events.push_back("Edit3: " + text); }
+    void SetEdit4Text(const std::string& text) override { events.push_back("Edit4: " + text); }
     std::vector<std::string> events;
-    std::vector<int> written;  // the fields written, in order
-    std::string edit2 = "<Edit2 untouched>", edit3 = "<Edit3 untouched>", edit4 = "<Edit4 untouched>";
 
 private:
-    void Set(int field, std::string& into, const std::string& text) {
-        events.push_back("Edit" + std::to_string(field) + ": " + text);
-        written.push_back(field);
-        into = text;
-        if (!eolica::fuzz::HasFixedShape(text, 2) && !eolica::fuzz::HasScientificShape(text)) {
-            Fail("every text written has the shape WriteFixed gives with 2 decimals",
-                 "Edit" + std::to_string(field) + " set to \"" + eolica::fuzz::Escaped(text) + "\"");
-        }
-    }
-
     std::string speed_;
 };
 
-std::string EventLog(const std::vector<std::string>& events, bool overflow) {
+std::string Log(const std::vector<std::string>& events, bool overflow) {
     std::string log;
     for (const auto& e : events) log += "[" + eolica::fuzz::Escaped(e) + "] ";
     return log + (overflow ? "then EOverflow" : "then returned");
 }
 
-std::string Log(const RecordingWindow& w, bool overflow) {
-    return EventLog(w.events, overflow) + "; fields now \"" + w.edit2 + "\", \"" + w.edit3 + "\", \"" + w.edit4 + "\"";
-}
-
-// What a press should do, step by step: the events the window would
-// record, and whether it ends in the overflow.
-std::vector<std::string> ExpectedEvents(const std::string& text, bool& overflow) {
-    using eolica::Extended;
-    std::vector<std::string> events;
-    overflow = false;
-    if (text.empty()) return {"warning: " + std::string(eolica::kWarningEmpty)};
+void CheckButton(const std::string& text, const Calculation& calculation) {
+    RecordingWindow window(text);
+    bool overflow = false;
     try {
-        const eolica::ReadResult read = eolica::ReadNumber(text);
-        eolica::SixByteReal speed = eolica::FromExtended(read.value);  // stored before the code is looked at
-        if (read.code != 0) return {"warning: " + std::string(eolica::kWarningMalformed)};
-        speed = eolica::FromExtended(eolica::Multiply(eolica::ToExtended(speed), eolica::SpeedToMetresPerSecond));
-        const Extended s = eolica::ToExtended(speed);
-        const Extended t = eolica::Multiply(s, s);
-        const Extended u = eolica::Multiply(s, t);
-        eolica::SixByteReal result = eolica::FromExtended(eolica::Multiply(u, eolica::PowerCoefficient));
-        events.push_back("Edit2: " + eolica::WriteFixed(eolica::ToExtended(result), 2));
-        result = eolica::FromExtended(eolica::Multiply(eolica::ToExtended(result), Extended::FromUnsigned(24)));
-        events.push_back("Edit3: " + eolica::WriteFixed(eolica::ToExtended(result), 2));
-        result = eolica::FromExtended(eolica::Multiply(eolica::ToExtended(result), Extended::FromUnsigned(365)));
-        events.push_back("Edit4: " + eolica::WriteFixed(eolica::ToExtended(result), 2));
+        eolica::Button1Click(window);
     } catch (const eolica::EOverflow&) {
         overflow = true;
     }
-    return events;
-}
-
-// The outcome's structure, whatever the values.
-void CheckStructure(const std::string& text, const RecordingWindow& window, bool overflow) {
-    const std::size_t warnings = window.events.size() - window.written.size();
-    for (std::size_t i = 0; i < window.written.size(); ++i) {
-        if (i >= 3 || window.written[i] != static_cast<int>(i) + 2) {
-            Fail("fields are written in the order Edit2, Edit3, Edit4, each once", Log(window, overflow));
-        }
+    std::vector<std::string> expected;
+    if (calculation.outcome == Outcome::kEmpty || calculation.outcome == Outcome::kMalformed) {
+        expected.push_back("warning: " + std::string(eolica::WarningText(calculation.outcome)));
     }
-
-    if (overflow) {
-        if (warnings != 0 || window.written.size() == 3) {
-            Fail("an overflow leaves no warning and at most Edit2 and Edit3 written", Log(window, overflow));
-        }
-        return;
-    }
-    if (warnings == 0) {
-        if (window.written.size() != 3) Fail("a press without warning writes all three fields", Log(window, overflow));
-        if (eolica::ReadNumber(text).code != 0) {
-            Fail("a press that writes the results had a well-formed text", Log(window, overflow));
-        }
-        return;
-    }
-    if (warnings != 1 || !window.written.empty()) {
-        Fail("a warning comes alone, with no field written", Log(window, overflow));
-    }
-    const std::string expected(text.empty() ? eolica::kWarningEmpty : eolica::kWarningMalformed);
-    if (window.events[0] != "warning: " + expected) {
-        Fail("the empty-field warning exactly for an empty text, else the malformed-text one",
-             Log(window, overflow));
-    }
-    if (!text.empty() && eolica::ReadNumber(text).code == 0) {
-        Fail("the malformed-text warning only when ReadNumber gives a non-zero code", Log(window, overflow));
+    if (calculation.power) expected.push_back("Edit2: " + *calculation.power);
+    if (calculation.day) expected.push_back("Edit3: " + *calculation.day);
+    if (calculation.year) expected.push_back("Edit4: " + *calculation.year);
+    const bool expectedOverflow = calculation.outcome == Outcome::kOverflow;
+    if (window.events != expected || overflow != expectedOverflow) {
+        Fail("Button1Click applies the calculation to the window",
+             "got " + Log(window.events, overflow) + "; expected " + Log(expected, expectedOverflow));
     }
 }
 
@@ -136,20 +201,16 @@ void CheckStructure(const std::string& text, const RecordingWindow& window, bool
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     eolica::fuzz::BeginInput(data, size);
     const std::string text(reinterpret_cast<const char*>(data), size);
-    RecordingWindow window(text);
-    bool overflow = false;
-    try {
-        eolica::Button1Click(window);
-    } catch (const eolica::EOverflow&) {
-        overflow = true;
-    }
+    const Calculation got = eolica::Calculate(text);
+    CheckStructure(got);
 
-    CheckStructure(text, window, overflow);
-    bool expectedOverflow = false;
-    const std::vector<std::string> expected = ExpectedEvents(text, expectedOverflow);
-    if (window.events != expected || overflow != expectedOverflow) {
-        Fail("the press does what the steps of the calculation do",
-             "got " + Log(window, overflow) + "; expected " + EventLog(expected, expectedOverflow));
+    const Chain expected = ReferenceChain(text);
+    if (got.outcome != expected.outcome) {
+        Fail("the outcome is the reference chain's", "got " + Describe(got) + ", expected " + Name(expected.outcome));
     }
+    CheckText("power", got.power, expected.power, got);
+    CheckText("day", got.day, expected.day, got);
+    CheckText("year", got.year, expected.year, got);
+    CheckButton(text, got);
     return 0;
 }

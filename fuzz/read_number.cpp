@@ -1,27 +1,39 @@
-// Fuzz target read_number: ReadNumber on arbitrary bytes.
+// Fuzz target read_number: ReadNumber on arbitrary bytes, against the
+// number syntax read independently and the exact value the text denotes.
 //
-// Properties, each checked against a reading written here independently
-// of the scanner in calc/:
-// - it never crashes; EOverflow is an allowed outcome, but only where the
-//   digits folded here overflow too;
-// - the code is the one an explicit automaton of the number syntax gives:
-//   0, or a position from 1 to the text's length + 1;
-// - on failure the value is the mantissa digits before the reported
-//   position (exponent digits not among them) folded as acc × 10 + digit;
-//   on success it is that fold scaled by 10^(exponent - decimals) with the
-//   three-factor rule, infinity or zero from 10^5120 on, then signed;
-// - a text of 1 to 19 digits and nothing else reads as exactly that integer;
-// - a leading blank changes nothing but the code's position; a "+" in front
-//   of the mantissa (after any blanks) changes nothing, a "-" there flips
-//   the sign bit and nothing else, also behind a further blank.
+// Properties:
+// - the code is the one the automaton of the syntax in the test support
+//   library gives (0, or a position from 1 to the length + 1); on texts of
+//   up to 40 bytes, whether the code is 0 also agrees with a regular
+//   expression of the syntax;
+// - on failure the value is the integer D formed by the mantissa digits
+//   before the reported position: exactly D when D < 2^64 (every step of
+//   folding digits into the accumulator is then exact); otherwise within
+//   the error the folding can make, (2k + 1) × 2^-64 relative for k digits;
+// - on success with a decimal exponent n (the one written minus the digits
+//   after the point) of 5120 or more in magnitude, the value is infinity or
+//   zero with the text's sign; otherwise it is the exact value ±D × 10^n:
+//   correctly rounded (the reference's bits) when D < 2^64 and |n| <= 27,
+//   where the accumulator and the one power of ten applied are exact and
+//   only the final product or quotient rounds; in general within the error
+//   bound of folding plus up to three inexact factors and their products,
+//   (2k + 8) × 2^-64 relative plus a few subnormal quanta, and with the
+//   text's sign;
+// - EOverflow comes only when the exact value (or D, which is folded
+//   first) reaches the largest finite value to within that bound;
+// - a leading blank changes nothing but the failure position; a "+" in
+//   front of the mantissa changes nothing, a "-" flips the sign bit only.
 #include <cstddef>
 #include <cstdint>
+#include <regex>
 #include <string>
 #include <string_view>
 
+#include "Exact.h"
 #include "Extended.h"
-#include "internal/PowersOfTen.h"
+#include "ExtendedBits.h"
 #include "FuzzSupport.h"
+#include "NumberSyntax.h"
 #include "NumberText.h"
 
 namespace {
@@ -29,122 +41,8 @@ namespace {
 using eolica::Extended;
 using eolica::fuzz::Bits;
 using eolica::fuzz::Fail;
-using eolica::fuzz::IsDigit;
-
-// The syntax as a table-free automaton, one state per item of the syntax.
-enum class State { Blanks, Signed, Integer, Fraction, ExponentLetter, ExponentSign, ExponentDigits, Dead };
-
-State Next(State s, char c) {
-    const bool digit = IsDigit(c);
-    const bool sign = c == '+' || c == '-';
-    const bool letter = c == 'e' || c == 'E';
-    switch (s) {
-        case State::Blanks:
-            if (c == ' ') return State::Blanks;
-            if (sign) return State::Signed;
-            [[fallthrough]];
-        case State::Signed:
-            if (digit) return State::Integer;
-            if (c == '.') return State::Fraction;
-            if (letter) return State::ExponentLetter;
-            return State::Dead;
-        case State::Integer:
-            if (digit) return State::Integer;
-            if (c == '.') return State::Fraction;
-            if (letter) return State::ExponentLetter;
-            return State::Dead;
-        case State::Fraction:
-            if (digit) return State::Fraction;
-            if (letter) return State::ExponentLetter;
-            return State::Dead;
-        case State::ExponentLetter:
-            if (sign) return State::ExponentSign;
-            [[fallthrough]];
-        case State::ExponentSign:
-        case State::ExponentDigits:
-            return digit ? State::ExponentDigits : State::Dead;
-        case State::Dead:
-            break;
-    }
-    return State::Dead;
-}
-
-std::int64_t ExpectedCode(std::string_view text) {
-    State s = State::Blanks;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        s = Next(s, text[i]);
-        if (s == State::Dead) return static_cast<std::int64_t>(i) + 1;
-    }
-    const bool complete = s == State::Integer || s == State::Fraction || s == State::ExponentDigits;
-    return complete ? 0 : static_cast<std::int64_t>(text.size()) + 1;
-}
-
-// The mantissa digits among text[0, end), folded as acc × 10 + digit in
-// extended precision; the exponent letter ends the mantissa.
-Extended FoldMantissa(std::string_view text, std::size_t end) {
-    const Extended ten = Extended::FromUnsigned(10);
-    Extended acc;
-    for (std::size_t i = 0; i < end; ++i) {
-        const char c = text[i];
-        if (c == 'e' || c == 'E') break;
-        if (IsDigit(c)) acc = eolica::Add(eolica::Multiply(acc, ten), Extended::FromUnsigned(static_cast<std::uint64_t>(c - '0')));
-    }
-    return acc;
-}
-
-// x × 10^n or x / 10^-n: 10^(|n| mod 32), then 10^(32 × ((|n| div 32) mod
-// 16)), then 10^(512 × (|n| div 512)), each skipped when it is 10^0.
-Extended Scale(Extended x, std::int64_t n) {
-    const std::int64_t m = n < 0 ? -n : n;
-    auto apply = [&](const Extended& factor) {
-        x = n < 0 ? eolica::Divide(x, factor) : eolica::Multiply(x, factor);
-    };
-    if (m % 32 != 0) apply(eolica::PowerOfTen(static_cast<int>(m % 32)));
-    if ((m / 32) % 16 != 0) apply(eolica::PowerOfTenBy32(static_cast<int>((m / 32) % 16)));
-    if (m / 512 != 0) apply(eolica::PowerOfTenBy512(static_cast<int>(m / 512)));
-    return x;
-}
-
-// The value of a text the automaton accepts as a whole.
-Extended ExpectedValue(std::string_view text) {
-    std::size_t pos = 0;
-    while (text[pos] == ' ') ++pos;
-    const bool negative = text[pos] == '-';
-    std::int64_t decimals = 0;
-    bool afterPoint = false;
-    std::size_t letter = text.size();
-    for (std::size_t i = pos; i < text.size(); ++i) {
-        if (text[i] == '.') afterPoint = true;
-        if (text[i] == 'e' || text[i] == 'E') {
-            letter = i;
-            break;
-        }
-        if (afterPoint && IsDigit(text[i])) ++decimals;
-    }
-    // Exponent digits, capped far beyond any exponent that matters and any
-    // text length.
-    constexpr std::int64_t kCap = 1000000000000000LL;
-    std::int64_t exponent = 0;
-    bool exponentNegative = false;
-    for (std::size_t i = letter + 1; i < text.size(); ++i) {
-        if (text[i] == '-') exponentNegative = true;
-        if (IsDigit(text[i])) {
-            exponent = exponent * 10 + (text[i] - '0');
-            if (exponent > kCap) exponent = kCap;
-        }
-    }
-    const std::int64_t n = (exponentNegative ? -exponent : exponent) - decimals;
-    Extended value = FoldMantissa(text, text.size());
-    if (n >= 5120) {
-        value = Extended::Infinity();
-    } else if (n <= -5120) {
-        value = Extended();
-    } else {
-        value = Scale(value, n);
-    }
-    if (negative) value = eolica::Negate(value);
-    return value;
-}
+namespace oracle = eolica::oracle;
+using oracle::Exact;
 
 struct Outcome {
     bool overflow = false;
@@ -166,19 +64,6 @@ std::string Describe(const Outcome& o) {
     return "value " + Bits(o.read.value) + " code " + std::to_string(o.read.code);
 }
 
-// The value the text should read as, or overflow.
-Outcome Expected(std::string_view text) {
-    Outcome o;
-    o.read.code = ExpectedCode(text);
-    try {
-        o.read.value = o.read.code == 0 ? ExpectedValue(text)
-                                        : FoldMantissa(text, static_cast<std::size_t>(o.read.code - 1));
-    } catch (const eolica::EOverflow&) {
-        o.overflow = true;
-    }
-    return o;
-}
-
 bool SameOutcome(const Outcome& a, const Outcome& b) {
     if (a.overflow || b.overflow) return a.overflow == b.overflow;
     return a.read.code == b.read.code && SameBits(a.read.value, b.read.value);
@@ -192,6 +77,90 @@ void CheckVariant(const char* property, const std::string& variant, const Outcom
     }
 }
 
+Exact Ulps(std::size_t count) { return Exact::Integer(count) * Exact::PowerOfTwo(-64); }
+
+// The syntax once more, as a regular expression: blanks, a sign, then at
+// least one more character, and the mantissa and exponent.
+bool RegexAccepts(const std::string& text) {
+    static const std::regex number(" *[+-]?(?=[0-9.eE])[0-9]*(\\.[0-9]*)?([eE][+-]?[0-9]+)?");
+    return std::regex_match(text, number);
+}
+
+void CheckCode(const std::string& text, const Outcome& got, std::int64_t code) {
+    if (text.size() <= 40 && RegexAccepts(text) != (code == 0)) {
+        Fail("the automaton and the regular expression of the syntax agree", "code " + std::to_string(code));
+    }
+    if (!got.overflow && got.read.code != code) {
+        Fail("the code is the position of the first character that does not fit",
+             "got " + Describe(got) + ", expected code " + std::to_string(code));
+    }
+}
+
+// On failure: the mantissa digits before the position as one integer.
+void CheckFailureValue(const Outcome& got, const oracle::NumberParts& parts) {
+    const oracle::BigUnsigned d = oracle::BigUnsigned::FromDecimal(parts.digits);
+    const Exact exact = Exact::Integer(d);
+    const Exact relative = Ulps(2 * parts.digits.size() + 1);
+    if (got.overflow) {
+        if (oracle::Compare(exact + relative * exact, oracle::LargestExtended()) < 0) {
+            Fail("EOverflow only for digits beyond the extended range", d.ToDecimal());
+        }
+        return;
+    }
+    const auto value = oracle::ValueOf(got.read.value);
+    const bool good = d.FitsIn64() ? SameBits(got.read.value, Extended::FromUnsigned(d.Low64()))
+                                   : value && !got.read.value.negative &&
+                                         oracle::WithinBound(*value, exact, relative, Exact());
+    if (!good) {
+        Fail("on failure the value is the mantissa digits before the position, as one integer",
+             "got " + Describe(got) + " for the digits " + d.ToDecimal());
+    }
+}
+
+// On success: the value the text denotes.
+void CheckValue(const Outcome& got, const oracle::NumberParts& parts) {
+    const oracle::BigUnsigned d = oracle::BigUnsigned::FromDecimal(parts.digits);
+    const Exact digits = Exact::Integer(d);
+    const Exact foldRelative = Ulps(2 * parts.digits.size() + 1);
+    const bool digitsOverflow =
+        oracle::Compare(digits + foldRelative * digits, oracle::LargestExtended()) >= 0;
+    const std::int64_t n = parts.exponent;
+    if (n >= 5120 || n <= -5120) {
+        const Extended expected = n > 0 ? Extended::Infinity(parts.negative) : Extended(parts.negative, 0, 0);
+        if (got.overflow ? !digitsOverflow : !SameBits(got.read.value, expected)) {
+            Fail("a decimal exponent of 5120 or more in magnitude gives infinity or zero, signed",
+                 "got " + Describe(got) + ", expected " + Bits(expected) + " (n = " + std::to_string(n) + ")");
+        }
+        return;
+    }
+    Exact exact = digits * Exact::PowerOfTen(static_cast<int>(n));
+    exact.negative = parts.negative;
+    const Exact relative = Ulps(2 * parts.digits.size() + 8);
+    if (got.overflow) {
+        if (!digitsOverflow &&
+            oracle::Compare(oracle::Magnitude(exact) + relative * oracle::Magnitude(exact), oracle::LargestExtended()) < 0) {
+            Fail("EOverflow only for values beyond the extended range", "n = " + std::to_string(n));
+        }
+        return;
+    }
+    if (d.FitsIn64() && n >= -27 && n <= 27) {
+        const oracle::ExtendedOrOverflow expected = oracle::RoundToExtended(exact);
+        if (expected.overflow || !SameBits(got.read.value, expected.value)) {
+            Fail("digits below 2^64 with an exact power of ten give the correctly rounded value",
+                 "got " + Describe(got) + ", expected " + Bits(expected.value));
+        }
+        return;
+    }
+    const auto value = oracle::ValueOf(got.read.value);
+    const Exact subnormalQuanta = Exact::PowerOfTwo(-16443);
+    if (!value || got.read.value.negative != parts.negative ||
+        !oracle::WithinBound(*value, exact, relative, subnormalQuanta)) {
+        Fail("the value lies within the error bound of the exact value, with the text's sign",
+             "got " + Describe(got) + ", digits " + d.ToDecimal() + " × 10^" + std::to_string(n) + ", nearest " +
+                 Bits(oracle::RoundToExtended(exact).value));
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -199,29 +168,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string text(reinterpret_cast<const char*>(data), size);
     const Outcome got = Read(text);
 
-    if (!got.overflow && (got.read.code < 0 || got.read.code > static_cast<std::int64_t>(size) + 1)) {
-        Fail("the code is 0 or a position from 1 to the length + 1", Describe(got));
-    }
-    const Outcome expected = Expected(text);
-    if (!got.overflow && got.read.code != expected.read.code) {
-        Fail("the code is the position of the first character that does not fit",
-             "got " + Describe(got) + ", expected code " + std::to_string(expected.read.code));
-    }
-    if (!SameOutcome(got, expected)) {
-        Fail(expected.read.code == 0 ? "the value is the mantissa scaled by its exponent, signed"
-                                     : "on failure the value is the mantissa digits before the position",
-             "got " + Describe(got) + ", expected " + Describe(expected));
-    }
-
-    // Up to 19 digits and nothing else: exactly that integer.
-    if (size >= 1 && size <= 19 && text.find_first_not_of("0123456789") == std::string::npos) {
-        std::uint64_t integer = 0;
-        for (const char c : text) integer = integer * 10 + static_cast<std::uint64_t>(c - '0');
-        if (got.overflow || got.read.code != 0 ||
-            !SameBits(got.read.value, Extended::FromUnsigned(integer))) {
-            Fail("a text of up to 19 digits reads as exactly that integer",
-                 "got " + Describe(got) + ", expected " + Bits(Extended::FromUnsigned(integer)));
-        }
+    const std::int64_t code = oracle::SyntaxCode(text);
+    CheckCode(text, got, code);
+    const std::size_t end = code == 0 ? size : static_cast<std::size_t>(code - 1);
+    const oracle::NumberParts parts = oracle::PartsOf(text, end);
+    if (code != 0) {
+        CheckFailureValue(got, parts);
+    } else {
+        CheckValue(got, parts);
     }
 
     // A leading blank is skipped: only the failure position moves.

@@ -27,6 +27,7 @@ targets=(
     "read_number:6000:$root/fuzz/read_number.dict"
     "write_fixed:18:"
     "six_byte_real:16:"
+    "arithmetic:21:"
     "calculation:4096:$root/fuzz/read_number.dict"
 )
 
