@@ -204,10 +204,6 @@ TEST(HardwareCrossCheck, MatchesOnBoundaryOperandsInAllPairs) {
     check.Finish();
 }
 
-// A division of a non-zero number by zero is infinite on the host, which
-// the rule above makes an overflow error; 0/0 is no number and skipped.
-// Disabled while the contract is open: Divide gives an infinity here, and
-// division by zero does not arise in the system.
 // Random operands from a fixed seed, so every run checks the same ones.
 // Only the generator's raw output is used: its sequence is fixed by the
 // standard, unlike that of the distributions.
