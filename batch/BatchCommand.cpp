@@ -1,7 +1,11 @@
 #include "BatchCommand.h"
 
 #include <fcntl.h>
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstring>
@@ -13,6 +17,15 @@ namespace eolica::batch {
 namespace {
 
 constexpr std::string_view kProgram = "eolica-batch";
+
+// Files are read as bytes: on Windows without the text mode that would end
+// the input at a 0x1A byte and turn CRLF into LF; no descriptor leaks into
+// child processes on the systems that know O_CLOEXEC.
+#ifdef _WIN32
+constexpr int kOpenFlags = O_RDONLY | O_BINARY;
+#else
+constexpr int kOpenFlags = O_RDONLY | O_CLOEXEC;
+#endif
 constexpr std::size_t kReadSize = 64 * 1024;
 
 constexpr std::string_view kUsage =
@@ -71,7 +84,8 @@ int ProcessInput(int fd, std::vector<char>& chunk, LineSplitter& splitter, Outpu
         output.Write(row);
     };
     for (;;) {
-        const ssize_t got = ::read(fd, chunk.data(), chunk.size());
+        // The chunk is small, so its size fits the count type of every read().
+        const auto got = ::read(fd, chunk.data(), static_cast<unsigned>(chunk.size()));
         if (got < 0) {
             if (errno == EINTR) continue;
             const int error = errno;
@@ -138,7 +152,7 @@ int RunBatch(const std::vector<std::string_view>& args, int standardInput, std::
     for (const std::string& file : command.files) {
         const bool isStandardInput = file == "-";
         const std::string_view name = isStandardInput ? "standard input" : std::string_view(file);
-        const int fd = isStandardInput ? standardInput : ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        const int fd = isStandardInput ? standardInput : ::open(file.c_str(), kOpenFlags);
         if (fd < 0) {
             ReportError(err, "cannot read", name, errno);
             status = 2;
