@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #ifdef _WIN32
 #include <io.h>
+#include <sys/stat.h>
 #else
 #include <unistd.h>
 #endif
@@ -154,7 +155,16 @@ int RunBatch(const std::vector<std::string_view>& args, int standardInput, std::
         const std::string_view name = isStandardInput ? "standard input" : std::string_view(file);
         const int fd = isStandardInput ? standardInput : ::open(file.c_str(), kOpenFlags);
         if (fd < 0) {
-            ReportError(err, "cannot read", name, errno);
+            int error = errno;
+#ifdef _WIN32
+            // Windows refuses to open a folder ("permission denied"); elsewhere
+            // reading it fails with EISDIR. The same message on every system.
+            struct _stat64 info;
+            if (error == EACCES && _stat64(file.c_str(), &info) == 0 && (info.st_mode & _S_IFMT) == _S_IFDIR) {
+                error = EISDIR;
+            }
+#endif
+            ReportError(err, "cannot read", name, error);
             status = 2;
             continue;
         }
