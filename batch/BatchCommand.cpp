@@ -217,8 +217,19 @@ int Run(const CommandLine& command, int standardInput, std::FILE* out, std::FILE
                 isStandardInput ? "standard input" : std::string_view(file);
             const int fd = isStandardInput ? standardInput : ::open(file.c_str(), kOpenFlags);
             if (fd < 0) {
+                int openError = errno;
+#ifdef _WIN32
+                // Windows refuses to open a folder ("permission denied");
+                // elsewhere reading it fails with EISDIR. The same message
+                // on every system.
+                struct _stat64 info;
+                if (openError == EACCES && _stat64(file.c_str(), &info) == 0 &&
+                    (info.st_mode & _S_IFMT) == _S_IFDIR) {
+                    openError = EISDIR;
+                }
+#endif
                 progress.Erase();
-                ReportFileError(err, "cannot read", name, !isStandardInput, errno);
+                ReportFileError(err, "cannot read", name, !isStandardInput, openError);
                 status = kExitFailure;
                 continue;
             }

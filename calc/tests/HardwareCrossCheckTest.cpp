@@ -19,6 +19,7 @@
 #include <cfenv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <random>
 #endif
 
@@ -27,7 +28,10 @@ namespace {
 
 #if defined(EOLICA_HOST_HAS_X87)
 
-static_assert(sizeof(long double) >= 10, "long double is the 80-bit format on x86");
+// The unit's format: a 64-bit significand with its integer bit stored, in
+// 10 bytes (padded to 12 or 16). Not a 64-bit double, not a 128-bit quad.
+static_assert(std::numeric_limits<long double>::digits == 64 && sizeof(long double) >= 10,
+              "long double is the 80-bit format on x86");
 
 constexpr std::uint64_t kTop = Extended::kIntegerBit;
 constexpr std::uint64_t kAllOnes = ~std::uint64_t{0};

@@ -1,12 +1,5 @@
-# Cross-build for 64-bit ARM with Debian's g++-aarch64-linux-gnu; programs and
-# tests run under qemu-user's emulation (package qemu-user).
-set(CMAKE_SYSTEM_NAME Linux)
-set(CMAKE_SYSTEM_PROCESSOR aarch64)
-set(CMAKE_CXX_COMPILER aarch64-linux-gnu-g++)
-set(CMAKE_C_COMPILER aarch64-linux-gnu-gcc)
-set(CMAKE_FIND_ROOT_PATH /usr/aarch64-linux-gnu)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64 -L /usr/aarch64-linux-gnu)
+# 64-bit ARM, little-endian, no 80-bit unit (Debian g++-aarch64-linux-gnu).
+set(EOLICA_CROSS_PROCESSOR aarch64)
+set(EOLICA_CROSS_TRIPLET aarch64-linux-gnu)
+set(EOLICA_CROSS_QEMU qemu-aarch64)
+include(${CMAKE_CURRENT_LIST_DIR}/LinuxCross.cmake)
