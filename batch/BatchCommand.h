@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The batch command eolica-batch: speeds in, one CSV row per speed out.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "Csv.h"
 
 namespace eolica::batch {

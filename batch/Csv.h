@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CSV writing for the batch command: comma-separated fields, double quotes
 // where needed, LF line ends.
 #pragma once

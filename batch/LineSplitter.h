@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Splitting the batch command's input into lines.
 #pragma once
 

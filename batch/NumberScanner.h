@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The number syntax of the speed field, read left to right in pieces of any
 // size, for lines too long to hold.
 #pragma once

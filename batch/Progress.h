@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one-line progress display of a long batch run, on a terminal.
 #pragma once
 

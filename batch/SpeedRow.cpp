@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "SpeedRow.h"
 
 #include <optional>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One line of the batch command: one press of "calcola" and its CSV row.
 #pragma once
 

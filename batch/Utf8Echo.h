@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The speed as the CSV shows it: UTF-8 passes, everything else is replaced.
 #pragma once
 

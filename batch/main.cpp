@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // eolica-batch: the wind energy calculation for many speeds at once.
 #ifdef _WIN32
 #include <fcntl.h>

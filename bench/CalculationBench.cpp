@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One whole press of "calcola" without a window: Calculate, against the plain calculation with
 // strtold, long double and snprintf delivering the same three texts.
 #include <benchmark/benchmark.h>

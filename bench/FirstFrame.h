@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Ends a window program right after its first frame: once the window has
 // painted for the first time, a queued call ends the event loop, so the
 // frame is finished (children painted, backing store flushed) before the

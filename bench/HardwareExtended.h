@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host's long double as the comparison baseline of the benchmarks: the
 // value an Extended holds, as a long double. On x86 the conversion is exact
 // (the same 80 bits); where long double is wider it is exact too.

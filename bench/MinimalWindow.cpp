@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // eolica-minimal-window: the comparison baseline of the window's start. The
 // least Qt Widgets program with the same nine controls (four labels, four
 // line edits, one button) at the same places, ending right after the first

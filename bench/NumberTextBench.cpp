@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ReadNumber against strtold and WriteFixed(x, 2) against snprintf("%.2Lf"),
 // case by case on the same texts and the same values, in one run.
 #include <benchmark/benchmark.h>

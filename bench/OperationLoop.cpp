@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // eolica-operation-loop: repeats one operation a given number of times,
 // ours or the plain baseline, so that an instruction counter (valgrind's
 // callgrind) can count the instructions of one operation steadily: the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A benchmark reporter that prints each measurement as usual and, at the
 // end, a table of pairs: for every benchmark named "<pair>/ours" that has a
 // partner "<pair>/baseline", the median time of each and their ratio.

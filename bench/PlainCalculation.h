@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The comparison baseline of the calculation: the same steps done the plain
 // way, with strtold, the host's long double and snprintf. Its figures may
 // differ from the calculation's in the last digit; only its time matters.

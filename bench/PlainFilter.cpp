@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // eolica-plain-filter: the comparison baseline of eolica-batch. The plain
 // way of writing the same filter: getline, strtold, the host's long double
 // and snprintf, one CSV row per line with the same columns

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // eolica-bench-time: times two commands side by side as whole processes.
 // Runs them in turn (A, B, A, B, ...) after one warm-up run each, with
 // standard input from a file (or /dev/null) and standard output and error

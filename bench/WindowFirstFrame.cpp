@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // eolica-first-frame: the calculator window's start, exactly as the eolica
 // program does it (application object, title and icon, Form1, show), ending
 // right after the first frame. Times the window's start from outside.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds eolica in Release and runs every benchmark, printing the tables of
 # docs/performance.md: each pair side by side, with medians and ratios
 # (ours / baseline: below 1.00 means ours is faster).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Windows-1252 <-> Unicode / UTF-8, with the standard library only.
 #include "CodePage.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Western European 8-bit code page (Windows-1252) that the calculation's
 // texts use, and its conversions to and from Unicode and UTF-8.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The 80-bit double-extended number format and its arithmetic, in portable
 // software: 1 sign bit, a 15-bit exponent biased by 16383 and a 64-bit
 // significand with an explicit integer bit. Every operation gives the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Conversions between 8-bit number texts and extended values. Both are
 // independent of any locale: the decimal separator is always ".", and there
 // is no digit grouping.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The 6-byte storage real of the calculation's working values: an exponent
 // byte biased by 129 (0 means zero), 39 fraction bits with an implicit
 // leading 1, and a sign bit. No infinities, NaNs, subnormals or -0.

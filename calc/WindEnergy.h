@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The wind energy calculation run by the "calcola" button: from the speed
 // typed in km/h to the power (kW), the energy per day (kWh) and the energy
 // per year (kWh).

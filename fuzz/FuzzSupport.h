@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared by the fuzz targets: the entry point every target defines and how
 // a broken property is reported. A broken property prints the input and
 // aborts, so that both the fuzzing engine and the plain replay stop on it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The plain entry of a replay executable: runs the target's properties on
 // every file named on the command line, and on every file inside each
 // folder named there (in name order, sub-folders included), so that the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared by the sweep tests: a structured, deterministic set of 39-bit
 // fraction patterns for SixByteReal values, and the storage bytes of a
 // value from its parts.

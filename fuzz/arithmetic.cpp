@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target arithmetic: Multiply, Divide and Add of the extended format
 // against the exact reference, the big-integer result rounded once to 64
 // bits (round to nearest, ties to even; subnormal below the normal range;

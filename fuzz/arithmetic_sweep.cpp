@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A sweep of the arithmetic properties: each operation on operand pairs
 // drawn from the places where rounding goes wrong: significands at and
 // around the rounding bit and the sticky bits, all ones, single bits;

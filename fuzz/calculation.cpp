@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target calculation: one press of "calcola" on arbitrary text typed
 // in the speed field, checked against the exact references: each stored
 // quantity is the exact product of the stored one before it rounded once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A sweep of the calculation properties over speed texts of many shapes:
 // every integer speed from 0 to 2000 km/h and its negative, one-decimal
 // speeds below 200, pseudo-random mantissas of 1 to 25 digits with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target read_number: ReadNumber on arbitrary bytes, against the
 // number syntax read independently and the exact value the text denotes.
 //

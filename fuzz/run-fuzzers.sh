@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the fuzzers with clang and runs each one for a while.
 #
 # Usage: fuzz/run-fuzzers.sh [SECONDS]      (default 60 seconds a target)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target six_byte_real: the conversions between the 6-byte storage
 // real and the extended format, against the exact references of the test
 // support library (values as big-integer rationals, rounded exactly).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A sweep of the six_byte_real properties over structured parts of both
 // spaces. Stored values: every exponent byte 0..255, both signs, about 4000
 // fraction patterns (see SweepPatterns.h). Extended values: both signs,

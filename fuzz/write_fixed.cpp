@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target write_fixed: WriteFixed on every value a SixByteReal holds,
 // and on any extended bit pattern, against the value's exact decimal
 // expansion (the rules of testsupport/FixedText.h).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A sweep of the write_fixed properties over a structured part of the
 // SixByteReal space: every exponent byte 0..255, both signs, about 4000
 // fraction patterns (see SweepPatterns.h), each with 2 decimals and with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An arbitrary-precision unsigned integer for the tests' exact references:
 // 32-bit limbs, least significant first, products and carries in 64 bits,
 // so it gives the same results on every host, whatever its word size or

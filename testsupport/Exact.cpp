@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "Exact.h"
 
 #include <algorithm>

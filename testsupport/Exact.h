@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Exact values and exact rounding, the references the tests and fuzz
 // targets check the calculation against. Every value here is a rational
 // held as big integers; nothing is computed in the arithmetic under test.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bit-pattern helpers shared by the tests and the fuzz targets: an
 // extended value's 80 bits and a SixByteReal's bytes as text, so that a
 // failed comparison shows both values in full, and both read from a

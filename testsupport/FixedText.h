@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a text written in fixed notation with a given number of decimals
 // must be for a value, decided from the value's exact decimal expansion
 // and exact rounding, not from the writer's steps.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "NumberSyntax.h"
 
 namespace eolica::oracle {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The number syntax of the speed text, read independently of the scanner
 // under test: an automaton that gives the code, and the parts (sign,
 // mantissa digits, decimal exponent) of a text, from which the exact

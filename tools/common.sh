@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Shared by the tools: installs the Debian packages that are missing, and
 # builds the project with its CMake presets (CMakePresets.json).
 set -euo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The calculation as the page calls it from JavaScript: a C interface with
 // UTF-8 texts in and out. The speed is converted to Windows-1252 exactly as
 // the desktop window converts its field (a character the code page cannot

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Writes the site's page with its style sheet and scripts inside it, so that
 # a visit needs two requests: the page and the calculation's eolica.wasm.
 #   cmake -DSOURCE=index.html -DPAGE_ASSETS=folder -DBUILT_ASSETS=folder

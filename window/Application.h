@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The application object's part of the program: its title and icon, the
 // modal message boxes, and the report of an error that left an event
 // handler.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "FormRules.h"
 
 #include <QChar>

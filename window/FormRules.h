@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's pure rules: how the form's design lengths follow the font's
 // text height, how the application's title comes from the program file's
 // name, and how an error's message becomes the text of the error report.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The calculator window: the speed field, the three result fields, their
 // captions and the "calcola" button, laid out by the form Unit1.ui.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's entry: the application object, the window Form1 and the
 // event loop. Closing the window ends the loop with exit code 0. The one
 // argument read is --version, which prints the version and exits without

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The batch command's parts: CSV fields and rows, line splitting, one row
 // per speed, and the command line.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // eolica-batch on hostile input, generated at run time: a line of 50 million
 // digits, exponents of a million digits, a million lines of random bytes, an
 // endless line of NULs. Every row must be the right answer for its line, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a command and writes its peak resident memory (KiB) to a file:
 //   batch_peak_memory RESULT_FILE ADDRESS_SPACE_KIB COMMAND [ARG]...
 // ADDRESS_SPACE_KIB 0 sets no limit. Exits with the command's status (128 +

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Runs eolica-batch once and checks its output byte for byte.
 # cmake -DBATCH=<command> [-DEMULATOR=<emulator and its arguments, |-separated>]
 #       -DWORKING_DIRECTORY=<dir> -DOUTPUT_DIRECTORY=<dir>

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """eolica-batch's CSV as a data tool reads it: every result a plain number.
 
 Usage: csv-types.py EOLICA_BATCH SPEEDS_FILE

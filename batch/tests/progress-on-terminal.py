@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """eolica-batch's progress line, with standard error on a pseudo-terminal.
 
 Usage: progress-on-terminal.py EOLICA_BATCH

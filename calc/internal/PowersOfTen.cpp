@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "internal/PowersOfTen.h"
 
 #include <cassert>

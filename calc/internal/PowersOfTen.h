@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The powers of ten of the decimal scaling, shared by the number reader
 // and the fixed-notation writer. Internal to the calculation: front ends
 // use ReadNumber and WriteFixed instead.

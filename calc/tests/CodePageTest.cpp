@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Table tests of the Windows-1252 <-> Unicode / UTF-8 conversions.
 #include "CodePage.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Software extended arithmetic: rounding, the subnormal range, overflow and
 // the decimal scaling, on operands whose exact results are known.
 #include "Extended.h"

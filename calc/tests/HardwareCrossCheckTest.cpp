@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An independent check of the software extended arithmetic against the
 // host's own 80-bit unit, where there is one: on x86 the compiler's
 // long double is the same format, computed at 64-bit precision with

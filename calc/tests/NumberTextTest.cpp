@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Number texts: the strict reading syntax with its codes and partial values,
 // the decimal scaling, hostile lengths, and the fixed and scientific writing.
 #include "NumberText.h"

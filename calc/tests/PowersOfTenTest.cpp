@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The powers of ten of the decimal scaling against the exact references:
 // each power formed exactly as a big integer and rounded once to the
 // nearest 64-bit significand, ties to even.

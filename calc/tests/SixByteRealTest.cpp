@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The six-byte storage real: its byte layout, the 40-bit rounding with halves
 // away from zero, the range ends, and the round trip through extended.
 #include "SixByteReal.h"

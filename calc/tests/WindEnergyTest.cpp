@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One press of "calcola": the returned results for good, bad and
 // overflowing speeds, and the window adapter that applies them in order.
 #include "WindEnergy.h"

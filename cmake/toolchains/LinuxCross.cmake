@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Shared by the Linux toolchain files: a cross-build with Debian's
 # g++-<triplet> against the target's libraries in /usr/<triplet>, whose
 # programs and tests run under qemu-user's emulation (package qemu-user).

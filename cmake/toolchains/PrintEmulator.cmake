@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # cmake -DTOOLCHAIN=<toolchain file> -P PrintEmulator.cmake, run in the
 # build folder (a script's CMAKE_BINARY_DIR is the current folder).
 # Prints the command that runs the toolchain's programs (its

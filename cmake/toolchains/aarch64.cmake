@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # 64-bit ARM, little-endian, no 80-bit unit (Debian g++-aarch64-linux-gnu).
 set(EOLICA_CROSS_PROCESSOR aarch64)
 set(EOLICA_CROSS_TRIPLET aarch64-linux-gnu)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # 32-bit ARM (ARMv7, hard float), little-endian, 32-bit words: 64-bit
 # arithmetic and shifts are done in pairs of registers
 # (Debian g++-arm-linux-gnueabihf).

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # 32-bit x86 (i686), 32-bit words, where long double is the x87 unit's own
 # 80-bit format (12 bytes with padding) and the unit starts at 64-bit
 # precision on Linux: the hardware cross-check of the extended arithmetic

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # 64-bit Windows, built with Debian's mingw-w64 in its POSIX threads variant
 # (g++-mingw-w64-x86-64-posix: GoogleTest needs std::mutex); the programs
 # and tests run under wine (packages wine, wine64), headless and quiet, in a

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # wine-run.sh PREFIX PROGRAM [ARGUMENT]...: runs a Windows console program
 # under wine in the wine prefix PREFIX (an absolute path), without a display
 # and without wine's own messages, so that the program's standard input,

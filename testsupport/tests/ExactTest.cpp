@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The references themselves, on values known by heart: if they were wrong,
 // every check built on them would be too.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The calculator window's behaviour: the tab order, the selection on
 // keyboard entry, the button, and the warning and error boxes.
 "use strict";

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The calculation of one press, on top of the WebAssembly module: used by
 // the page and, under Node.js, by the tests.
 "use strict";

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keeps the site for use without a network: every file is cached when the
 // worker installs, and each request is answered by this origin's server
 // when it can be reached (refreshing the cached copy) and from the cache

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Size and speed of the site (a benchmark, run by `bash tools/web --bench`;
 // the figures go to docs/performance.md):
 //   - the whole site, each file gzip-compressed at level 9;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the browser tests and benchmarks share: a server for the built site on
 // a free port of 127.0.0.1, and Debian's Chromium driven by playwright-core
 // with a fresh profile.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page in Chromium, driven with real key and mouse events: the window,
 // its keyboard, the calculation's results, warnings and errors, and the
 // site's offline copy.

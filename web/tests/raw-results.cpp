@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The reference for the WebAssembly build: the native calculation's raw
 // results, one line of output for each line of the input file, taken as the
 // page takes the speed field (UTF-8, converted to the code page).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The WebAssembly calculation under Node.js gives the same bytes as the
 // native one, and as eolica-batch's expected output, for every line of the
 // batch tests' varied speeds.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Draws MAINICON.xpm, the program's 32 x 32 icon: a three-bladed wind
 turbine on a grassy hill in front of a round patch of sky.
 

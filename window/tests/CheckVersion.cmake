@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Runs PROGRAM --version and checks that it exits with 0 and prints exactly
 # one line, EXPECTED, on standard output and nothing on standard error.
 execute_process(

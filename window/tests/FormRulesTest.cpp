@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's pure rules: scaling of design lengths and of the font size,
 // the application title, and the text of the error report.
 #include <QObject>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test helper: watches for the application-modal message boxes that the
 // window opens, records what each one says and closes it, so that a test
 // can press "calcola" and go on. A box the watcher fails to close keeps the

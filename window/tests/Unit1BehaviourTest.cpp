@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The calculator window at work: the calculation run by the button, the
 // keys that run it and those that do not, the warning boxes, the overflow
 // error box, the focus after a box, and the code page at the window's edge.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window on a screen of the density given by QT_FONT_DPI (CTest runs
 // this program at 96, 120, 144 and 192 dots per inch): the font follows the
 // density, the layout follows the text height obtained and nothing else,

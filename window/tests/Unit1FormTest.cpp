@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The calculator window as it looks and as the keyboard moves through it:
 // controls, geometry and its scaling, caption and frame, font, icon, the
 // state at start, the tab order and the selection on keyboard entry.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window under hostile use: a million characters pasted into the speed
 // field, and a thousand presses alternating a good speed, a malformed one
 // and one that overflows. Every answer must be right and the window must

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes varied.txt: a few thousand varied speed texts, one per line, for the
 check that every build of eolica-batch prints the same bytes. Deterministic:
 the same file on every run."""
