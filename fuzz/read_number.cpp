@@ -26,6 +26,12 @@
 //   front of the mantissa changes nothing, a "-" flips the sign bit only.
 #include <cstddef>
 #include <cstdint>
+// GCC 12 inlines the regular-expression compiler of the standard library
+// into this file and, with the sanitizers, wrongly finds a function object
+// there "maybe uninitialized"; the warning is about the library's code.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <regex>
 #include <string>
 #include <string_view>
