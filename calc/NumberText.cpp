@@ -186,6 +186,82 @@ bool RoundUpAt(char* digits, std::size_t last) {
     return true;
 }
 
+// "00" to "99", two characters each.
+constexpr std::array<char, 200> kDigitPairs = [] {
+    std::array<char, 200> pairs{};
+    for (std::size_t i = 0; i < 100; ++i) {
+        pairs[2 * i] = static_cast<char>('0' + i / 10);
+        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+}();
+
+// The nine decimal digits of v < 10^9, with leading zeros.
+void PutNineDigits(char* out, std::uint32_t v) {
+    out[0] = static_cast<char>('0' + v / 100000000);
+    v %= 100000000;
+    for (std::size_t i = 9; i > 1;) {
+        i -= 2;  // 7, 5, 3, 1: the pairs from the last
+        const std::uint32_t pair = v % 100;
+        v /= 100;
+        out[i] = kDigitPairs[2 * pair];
+        out[i + 1] = kDigitPairs[2 * pair + 1];
+    }
+}
+
+// The 128-bit product a × b as two words.
+void MultiplyWide(std::uint64_t a, std::uint64_t b, std::uint64_t& high, std::uint64_t& low) {
+    const std::uint64_t aLo = a & 0xFFFFFFFFu, aHi = a >> 32;
+    const std::uint64_t bLo = b & 0xFFFFFFFFu, bHi = b >> 32;
+    const std::uint64_t ll = aLo * bLo, lh = aLo * bHi, hl = aHi * bLo, hh = aHi * bHi;
+    const std::uint64_t mid = (ll >> 32) + (lh & 0xFFFFFFFFu) + (hl & 0xFFFFFFFFu);
+    low = (mid << 32) | (ll & 0xFFFFFFFFu);
+    high = hh + (lh >> 32) + (hl >> 32) + (mid >> 32);
+}
+
+// RoundToInteger(Multiply(m, 10^17)) for a normal m with 2^-64 <= m < 16,
+// in integers: the exact product of the significand and 10^17 (which is
+// exact in 57 bits) is rounded to 64 bits, ties to even, as Multiply
+// rounds it, then to an integer, ties to even, as RoundToInteger does.
+// The product lies far inside the normal range, so neither step meets a
+// subnormal or an overflow. Returns false, leaving `integer`, for any
+// other m (zero, subnormal, tiny, an encoding without its integer bit).
+bool ExpansionInteger(const Extended& m, std::uint64_t& integer) {
+    const std::int32_t unbiased = std::int32_t{m.exponent} - Extended::kBias;
+    if ((m.significand & Extended::kIntegerBit) == 0 || unbiased < -64 || unbiased > 3) return false;
+    constexpr std::uint64_t kTenToThe17 = 100000000000000000ULL;
+    std::uint64_t high = 0, low = 0;
+    MultiplyWide(m.significand, kTenToThe17, high, low);
+    // The product lies in [2^119, 2^121): 120 or 121 bits, of which the
+    // top 64 are kept.
+    const int dropped = (high >> 56) != 0 ? 57 : 56;
+    std::uint64_t rounded = (high << (64 - dropped)) | (low >> dropped);
+    const std::uint64_t rest = low & ((std::uint64_t{1} << dropped) - 1);
+    const std::uint64_t half = std::uint64_t{1} << (dropped - 1);
+    // The rounded product is rounded × 2^power.
+    std::int32_t power = unbiased - 63 + dropped;
+    if (rest > half || (rest == half && (rounded & 1) != 0)) {
+        if (++rounded == 0) {
+            rounded = Extended::kIntegerBit;
+            ++power;
+        }
+    }
+    // m × 10^17 < 16 × 10^17 < 2^61: at least 3 fraction bits.
+    const std::int32_t fractionBits = -power;
+    assert(fractionBits >= 3);
+    if (fractionBits > 64) {  // below 1/2: rounds to 0
+        integer = 0;
+        return true;
+    }
+    const std::uint64_t whole = fractionBits == 64 ? 0 : rounded >> fractionBits;
+    const std::uint64_t fraction = fractionBits == 64 ? rounded : rounded << (64 - fractionBits);
+    integer = whole + ((fraction > Extended::kIntegerBit ||
+                        (fraction == Extended::kIntegerBit && (whole & 1) != 0))
+                           ? 1
+                           : 0);
+    return true;
+}
+
 [[maybe_unused]] bool IsDigitString(const DecimalDigits& d) {
     if (d.count != kExpansionDigits && d.count != kExpansionDigits + 1) return false;
     for (const char c : d.Digits()) {
@@ -218,15 +294,20 @@ DecimalDigits DecimalExpansion(const Extended& x) {
     d.exponent = static_cast<std::int32_t>(decimalExponent);
 
     // 18 digits of m × 10^17, with a leading "1" in front when m >= 10.
-    std::uint64_t integer = ToUnsigned(RoundToInteger(Multiply(m, PowerOfTen(kExpansionDigits - 1))));
+    std::uint64_t integer = 0;
+    if (!ExpansionInteger(m, integer)) {
+        integer = ToUnsigned(RoundToInteger(Multiply(m, PowerOfTen(kExpansionDigits - 1))));
+    }
     constexpr std::uint64_t kTenToThe18 = 1000000000000000000ULL;
     const bool extraOne = integer >= kTenToThe18;
     if (extraOne) integer -= kTenToThe18;
     d.count = kExpansionDigits + (extraOne ? 1 : 0);
     if (extraOne) d.digits[0] = '1';
-    for (std::size_t i = static_cast<std::size_t>(d.count); i-- > (extraOne ? 1 : 0); integer /= 10) {
-        d.digits[i] = static_cast<char>('0' + integer % 10);
-    }
+    // Below 10^18: two groups of nine digits.
+    constexpr std::uint64_t kTenToThe9 = 1000000000;
+    char* const first = d.digits.data() + (extraOne ? 1 : 0);
+    PutNineDigits(first, static_cast<std::uint32_t>(integer / kTenToThe9));
+    PutNineDigits(first + 9, static_cast<std::uint32_t>(integer % kTenToThe9));
     return d;
 }
 
