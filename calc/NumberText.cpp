@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
@@ -95,10 +96,12 @@ ScannedNumber Scan(std::string_view text) {
 
 // Folds the digits into the accumulator as accumulator × 10 + digit, each
 // operation in extended precision. While the accumulator stays below 2^64
-// every such step is exact, so plain integers give the same bits faster.
-Extended FoldDigits(std::string_view integerDigits, std::string_view fractionDigits) {
+// every such step is exact, so plain integers give the same bits faster;
+// `exact` then holds the accumulator as an integer and `isExact` is true.
+Extended FoldDigits(std::string_view integerDigits, std::string_view fractionDigits,
+                    std::uint64_t& exact, bool& isExact) {
     constexpr std::uint64_t kExactLimit = (UINT64_MAX - 9) / 10;
-    std::uint64_t exact = 0;
+    exact = 0;
     Extended accumulator;
     bool inExtended = false;
     const Extended ten = Extended::FromUnsigned(10);
@@ -116,15 +119,48 @@ Extended FoldDigits(std::string_view integerDigits, std::string_view fractionDig
             accumulator = Add(Multiply(accumulator, ten), Extended::FromUnsigned(digit));
         }
     }
+    isExact = !inExtended;
     return inExtended ? accumulator : Extended::FromUnsigned(exact);
 }
+
+#if defined(__SIZEOF_INT128__)
+__extension__ using Wide = unsigned __int128;
+
+// a / 10^n for an integer a >= 1 and n in 1..19, correctly rounded to
+// extended, ties to even. Both operands are exact (10^n < 2^64), so this
+// is the one quotient Divide gives for them, from one 128-by-64-bit
+// division: with A and P the operands shifted to their top bit,
+// q = floor(A × 2^63 / P) when A >= P, else floor(A × 2^64 / P), lies in
+// [2^63, 2^64) and the remainder decides the rounding. The quotient is at
+// least 10^-19: no subnormal, no overflow.
+Extended DivideByExactPowerOfTen(std::uint64_t a, std::size_t n) {
+    const std::uint64_t p = kExactPowersOfTen[n];
+    const int aShift = std::countl_zero(a), pShift = std::countl_zero(p);
+    const std::uint64_t top = a << aShift, divisor = p << pShift;
+    const bool atLeast = top >= divisor;
+    const Wide numerator = static_cast<Wide>(top) << (atLeast ? 63 : 64);
+    std::uint64_t q = static_cast<std::uint64_t>(numerator / divisor);
+    const std::uint64_t remainder = static_cast<std::uint64_t>(numerator % divisor);
+    std::int32_t exponent = Extended::kBias + pShift - aShift - (atLeast ? 0 : 1);
+    const std::uint64_t rest = divisor - remainder;  // remainder > rest: above half
+    if (remainder > rest || (remainder == rest && (q & 1) != 0)) {
+        if (++q == 0) {
+            q = Extended::kIntegerBit;
+            ++exponent;
+        }
+    }
+    return Extended(false, static_cast<std::uint16_t>(exponent), q);
+}
+#endif
 
 }  // namespace
 
 ReadResult ReadNumber(std::string_view text) {
     const ScannedNumber s = Scan(text);
     ReadResult result;
-    result.value = FoldDigits(s.integerDigits, s.fractionDigits);
+    std::uint64_t exact = 0;
+    bool isExact = false;
+    result.value = FoldDigits(s.integerDigits, s.fractionDigits, exact, isExact);
     result.code = s.code;
     if (s.code != 0) return result;
 
@@ -144,6 +180,14 @@ ReadResult ReadNumber(std::string_view text) {
         result.value = digits <= kExactProductLimits[k]
                            ? Extended::FromUnsigned(digits * kExactPowersOfTen[k])
                            : ScaleByPowerOfTen(result.value, static_cast<int>(n));
+#if defined(__SIZEOF_INT128__)
+    } else if (n < 0 && n > -static_cast<std::int64_t>(kExactPowersOfTen.size()) && isExact &&
+               exact != 0) {
+        // One factor 10^-n, exact, divides the exact folded integer: the
+        // correctly rounded quotient, computed in integers. (Zero divided
+        // stays +0: left to the general path.)
+        result.value = DivideByExactPowerOfTen(exact, static_cast<std::size_t>(-n));
+#endif
     } else if (n != 0) {
         // With no scale the one factor would be 10^0 = 1, and the folded
         // digits (zero or a normal value) times 1 are themselves: skipped.
