@@ -126,14 +126,14 @@ Extended FoldDigits(std::string_view integerDigits, std::string_view fractionDig
 #if defined(__SIZEOF_INT128__)
 __extension__ using Wide = unsigned __int128;
 
-// a / 10^n for an integer a >= 1 and n in 1..19, correctly rounded to
-// extended, ties to even. Both operands are exact (10^n < 2^64), so this
+// a × 2^power / 10^n for an integer a >= 1 and n in 1..19, correctly
+// rounded to extended, ties to even, for a quotient in the normal range
+// (the caller makes sure). Both operands are exact (10^n < 2^64), so this
 // is the one quotient Divide gives for them, from one 128-by-64-bit
 // division: with A and P the operands shifted to their top bit,
 // q = floor(A × 2^63 / P) when A >= P, else floor(A × 2^64 / P), lies in
-// [2^63, 2^64) and the remainder decides the rounding. The quotient is at
-// least 10^-19: no subnormal, no overflow.
-Extended DivideByExactPowerOfTen(std::uint64_t a, std::size_t n) {
+// [2^63, 2^64) and the remainder decides the rounding.
+Extended DivideByExactPowerOfTen(std::uint64_t a, std::int32_t power, std::size_t n) {
     const std::uint64_t p = kExactPowersOfTen[n];
     const int aShift = std::countl_zero(a), pShift = std::countl_zero(p);
     const std::uint64_t top = a << aShift, divisor = p << pShift;
@@ -141,7 +141,7 @@ Extended DivideByExactPowerOfTen(std::uint64_t a, std::size_t n) {
     const Wide numerator = static_cast<Wide>(top) << (atLeast ? 63 : 64);
     std::uint64_t q = static_cast<std::uint64_t>(numerator / divisor);
     const std::uint64_t remainder = static_cast<std::uint64_t>(numerator % divisor);
-    std::int32_t exponent = Extended::kBias + pShift - aShift - (atLeast ? 0 : 1);
+    std::int32_t exponent = Extended::kBias + power + pShift - aShift - (atLeast ? 0 : 1);
     const std::uint64_t rest = divisor - remainder;  // remainder > rest: above half
     if (remainder > rest || (remainder == rest && (q & 1) != 0)) {
         if (++q == 0) {
@@ -149,6 +149,7 @@ Extended DivideByExactPowerOfTen(std::uint64_t a, std::size_t n) {
             ++exponent;
         }
     }
+    assert(exponent > 0 && exponent < Extended::kMaxExponent);
     return Extended(false, static_cast<std::uint16_t>(exponent), q);
 }
 #endif
@@ -186,7 +187,7 @@ ReadResult ReadNumber(std::string_view text) {
         // One factor 10^-n, exact, divides the exact folded integer: the
         // correctly rounded quotient, computed in integers. (Zero divided
         // stays +0: left to the general path.)
-        result.value = DivideByExactPowerOfTen(exact, static_cast<std::size_t>(-n));
+        result.value = DivideByExactPowerOfTen(exact, 0, static_cast<std::size_t>(-n));
 #endif
     } else if (n != 0) {
         // With no scale the one factor would be 10^0 = 1, and the folded
@@ -306,6 +307,21 @@ bool ExpansionInteger(const Extended& m, std::uint64_t& integer) {
     return true;
 }
 
+// m / 10^step for m >= 10 and 1 <= step <= log10(m), as the scaling
+// gives it: one factor 10^step when step < 32. A normal m with a step up
+// to 19 divides two exact values in integers, the quotient being at least
+// 1; the rest takes the general path.
+Extended DivideByPowerOfTen(const Extended& m, std::int64_t step) {
+#if defined(__SIZEOF_INT128__)
+    if ((m.significand & Extended::kIntegerBit) != 0 && m.exponent != 0 &&
+        step < static_cast<std::int64_t>(kExactPowersOfTen.size())) {
+        return DivideByExactPowerOfTen(m.significand, std::int32_t{m.exponent} - Extended::kBias - 63,
+                                       static_cast<std::size_t>(step));
+    }
+#endif
+    return ScaleByPowerOfTen(m, static_cast<int>(-step));
+}
+
 [[maybe_unused]] bool IsDigitString(const DecimalDigits& d) {
     if (d.count != kExpansionDigits && d.count != kExpansionDigits + 1) return false;
     for (const char c : d.Digits()) {
@@ -330,7 +346,7 @@ DecimalDigits DecimalExpansion(const Extended& x) {
         for (;;) {
             const std::int64_t step = FloorDivide(BinaryExponent(m) * 19728, 65536);
             if (step == 0) break;
-            m = ScaleByPowerOfTen(m, static_cast<int>(-step));
+            m = DivideByPowerOfTen(m, step);
             decimalExponent += step;
         }
     }
