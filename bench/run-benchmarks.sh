@@ -136,7 +136,7 @@ CASES
         rm -rf "$before" && mkdir -p "$before"
         git -C "$ROOT" archive "$EOLICA_BENCH_BEFORE" calc | tar -x -C "$before"
         c++ -std=c++20 -O3 -DNDEBUG -I"$before/calc" -I"$ROOT/bench" "$ROOT/bench/OperationLoop.cpp" \
-            "$before"/calc/{Extended,NumberText,SixByteReal,WindEnergy}.cpp -o "$before/eolica-operation-loop"
+            $(find "$before/calc" -name '*.cpp' -not -path '*/tests/*') -o "$before/eolica-operation-loop"
         echo "### Instructions per operation, calc/ of $EOLICA_BENCH_BEFORE against today's"
         echo
         echo "| operation | before | now | now / before |"

@@ -307,6 +307,17 @@ bool ExpansionInteger(const Extended& m, std::uint64_t& integer) {
     return true;
 }
 
+// Whether a finite m >= 0 is 10 or more. With its integer bit set (or a
+// zero exponent field, a value below 2^-16381) the fields order it
+// directly: 10 is 1.25 × 2^3; other encodings are compared by value.
+bool AtLeastTen(const Extended& m) {
+    constexpr std::uint16_t kTenExponent = Extended::kBias + 3;
+    constexpr std::uint64_t kTenSignificand = 0xA000000000000000ULL;
+    if (m.exponent == 0) return false;
+    if ((m.significand & Extended::kIntegerBit) == 0) return !Less(m, Extended::FromUnsigned(10));
+    return m.exponent > kTenExponent || (m.exponent == kTenExponent && m.significand >= kTenSignificand);
+}
+
 // m / 10^step for m >= 10 and 1 <= step <= log10(m), as the scaling
 // gives it: one factor 10^step when step < 32. A normal m with a step up
 // to 19 divides two exact values in integers, the quotient being at least
@@ -342,7 +353,7 @@ DecimalDigits DecimalExpansion(const Extended& x) {
     // estimate b × 19728 / 65536 stays below b × log10(2), so each step
     // divides by at most m's own magnitude.
     std::int64_t decimalExponent = 0;
-    if (!Less(m, Extended::FromUnsigned(10))) {
+    if (AtLeastTen(m)) {
         for (;;) {
             const std::int64_t step = FloorDivide(BinaryExponent(m) * 19728, 65536);
             if (step == 0) break;
