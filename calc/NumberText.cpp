@@ -154,9 +154,66 @@ Extended DivideByExactPowerOfTen(std::uint64_t a, std::int32_t power, std::size_
 }
 #endif
 
+// The common short form in one pass: blanks, an optional sign, then up to
+// 19 digits with at most one point among them, and nothing else (at least
+// one character after the sign). Such a text is a valid number whose
+// folded digits are exact in 64 bits: `digits`, with `fractionCount` of
+// them after the point. Any other text returns false, for the general
+// scanner.
+bool ScanShort(std::string_view text, std::uint64_t& digits, std::size_t& fractionCount,
+               bool& negative) {
+    constexpr std::size_t kMaxDigits = 19;
+    const std::size_t length = text.size();
+    std::size_t pos = 0;
+    while (pos < length && text[pos] == ' ') ++pos;
+    negative = false;
+    if (pos < length && (text[pos] == '+' || text[pos] == '-')) {
+        negative = text[pos] == '-';
+        ++pos;
+    }
+    if (pos == length || length - pos > kMaxDigits + 1) return false;
+    digits = 0;
+    std::size_t point = length, count = 0;
+    for (; pos < length; ++pos) {
+        const char c = text[pos];
+        if (IsDigit(c) && count < kMaxDigits) {
+            digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+            ++count;
+        } else if (c == '.' && point == length) {
+            point = pos;
+        } else {
+            return false;
+        }
+    }
+    fractionCount = point == length ? 0 : length - point - 1;
+    return true;
+}
+
 }  // namespace
 
 ReadResult ReadNumber(std::string_view text) {
+    {
+        std::uint64_t digits = 0;
+        std::size_t fractionCount = 0;
+        bool negative = false;
+        if (ScanShort(text, digits, fractionCount, negative)) {
+            // The general path's steps for this form: no scaling without
+            // decimals, and zero divided stays +0.
+            ReadResult result;
+            if (fractionCount == 0 || digits == 0) {
+                result.value = Extended::FromUnsigned(digits);
+            } else {
+#if defined(__SIZEOF_INT128__)
+                result.value = DivideByExactPowerOfTen(digits, 0, fractionCount);
+#else
+                result.value = ScaleByPowerOfTen(Extended::FromUnsigned(digits),
+                                                 -static_cast<int>(fractionCount));
+#endif
+            }
+            if (negative) result.value = Negate(result.value);
+            return result;
+        }
+    }
     const ScannedNumber s = Scan(text);
     ReadResult result;
     std::uint64_t exact = 0;
