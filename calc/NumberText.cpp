@@ -154,15 +154,16 @@ Extended DivideByExactPowerOfTen(std::uint64_t a, std::int32_t power, std::size_
 }
 #endif
 
-// The common short form in one pass: blanks, an optional sign, then up to
-// 19 digits with at most one point among them, and nothing else (at least
+// The common short form in one pass: blanks, an optional sign, up to 19
+// mantissa digits with at most one point among them, optionally "E" or
+// "e", a sign and one to four exponent digits, and nothing else (at least
 // one character after the sign). Such a text is a valid number whose
-// folded digits are exact in 64 bits: `digits`, with `fractionCount` of
-// them after the point. Any other text returns false, for the general
-// scanner.
-bool ScanShort(std::string_view text, std::uint64_t& digits, std::size_t& fractionCount,
-               bool& negative) {
+// folded digits are exact in 64 bits: `digits`, to be scaled by 10^scale
+// (the exponent less the digits after the point). Any other text returns
+// false, for the general scanner.
+bool ScanShort(std::string_view text, std::uint64_t& digits, std::int64_t& scale, bool& negative) {
     constexpr std::size_t kMaxDigits = 19;
+    constexpr std::size_t kMaxExponentDigits = 4;
     const std::size_t length = text.size();
     std::size_t pos = 0;
     while (pos < length && text[pos] == ' ') ++pos;
@@ -171,87 +172,93 @@ bool ScanShort(std::string_view text, std::uint64_t& digits, std::size_t& fracti
         negative = text[pos] == '-';
         ++pos;
     }
-    if (pos == length || length - pos > kMaxDigits + 1) return false;
+    if (pos == length) return false;
     digits = 0;
-    std::size_t point = length, count = 0;
+    std::size_t point = 0, count = 0, fractionCount = 0;
+    bool seenPoint = false;
     for (; pos < length; ++pos) {
         const char c = text[pos];
-        if (IsDigit(c) && count < kMaxDigits) {
+        if (IsDigit(c)) {
+            if (++count > kMaxDigits) return false;
             digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
-            ++count;
-        } else if (c == '.' && point == length) {
-            point = pos;
+        } else if (c == '.' && !seenPoint) {
+            seenPoint = true;
+            point = count;
         } else {
-            return false;
+            break;
         }
     }
-    fractionCount = point == length ? 0 : length - point - 1;
+    if (seenPoint) fractionCount = count - point;
+    std::int64_t exponent = 0;
+    if (pos < length) {
+        if (text[pos] != 'E' && text[pos] != 'e') return false;
+        ++pos;
+        bool exponentNegative = false;
+        if (pos < length && (text[pos] == '+' || text[pos] == '-')) {
+            exponentNegative = text[pos] == '-';
+            ++pos;
+        }
+        const std::size_t start = pos;
+        for (; pos < length && IsDigit(text[pos]); ++pos) exponent = exponent * 10 + (text[pos] - '0');
+        if (pos != length || pos == start || pos - start > kMaxExponentDigits) return false;
+        if (exponentNegative) exponent = -exponent;
+    }
+    scale = exponent - static_cast<std::int64_t>(fractionCount);
     return true;
+}
+
+// The folded digits `value` scaled by 10^n, as the reader does it; `exact`
+// holds them as an integer when `isExact`.
+Extended ScaleFolded(const Extended& value, [[maybe_unused]] std::uint64_t exact,
+                     [[maybe_unused]] bool isExact, std::int64_t n) {
+    if (n >= kExponentLimit) return Extended::Infinity();
+    if (n <= -kExponentLimit) return Extended();
+    if (n > 0 && n < static_cast<std::int64_t>(kExactPowersOfTen.size())) {
+        // The folded digits are an integer; when it times 10^n still fits
+        // 64 bits, the one factor 10^n is exact and so is the product, which
+        // is then the correctly rounded result: computed in integers.
+        const auto k = static_cast<std::size_t>(n);
+        const std::uint64_t digits = ToUnsigned(value);
+        return digits <= kExactProductLimits[k] ? Extended::FromUnsigned(digits * kExactPowersOfTen[k])
+                                                : ScaleByPowerOfTen(value, static_cast<int>(n));
+    }
+#if defined(__SIZEOF_INT128__)
+    if (n < 0 && n > -static_cast<std::int64_t>(kExactPowersOfTen.size()) && isExact && exact != 0) {
+        // One factor 10^-n, exact, divides the exact folded integer: the
+        // correctly rounded quotient, computed in integers. (Zero divided
+        // stays +0: left to the general path.)
+        return DivideByExactPowerOfTen(exact, 0, static_cast<std::size_t>(-n));
+    }
+#endif
+    // With no scale the one factor would be 10^0 = 1, and the folded digits
+    // (zero or a normal value) times 1 are themselves: skipped.
+    if (n != 0) return ScaleByPowerOfTen(value, static_cast<int>(n));
+    return value;
 }
 
 }  // namespace
 
 ReadResult ReadNumber(std::string_view text) {
-    {
-        std::uint64_t digits = 0;
-        std::size_t fractionCount = 0;
-        bool negative = false;
-        if (ScanShort(text, digits, fractionCount, negative)) {
-            // The general path's steps for this form: no scaling without
-            // decimals, and zero divided stays +0.
-            ReadResult result;
-            if (fractionCount == 0 || digits == 0) {
-                result.value = Extended::FromUnsigned(digits);
-            } else {
-#if defined(__SIZEOF_INT128__)
-                result.value = DivideByExactPowerOfTen(digits, 0, fractionCount);
-#else
-                result.value = ScaleByPowerOfTen(Extended::FromUnsigned(digits),
-                                                 -static_cast<int>(fractionCount));
-#endif
-            }
-            if (negative) result.value = Negate(result.value);
-            return result;
-        }
-    }
-    const ScannedNumber s = Scan(text);
     ReadResult result;
     std::uint64_t exact = 0;
-    bool isExact = false;
-    result.value = FoldDigits(s.integerDigits, s.fractionDigits, exact, isExact);
-    result.code = s.code;
-    if (s.code != 0) return result;
-
-    // Both terms are far inside the 64-bit range: the scale is at most the
-    // text's length, the exponent saturated at 2^62.
-    const std::int64_t n = s.exponent - static_cast<std::int64_t>(s.fractionDigits.size());
-    if (n >= kExponentLimit) {
-        result.value = Extended::Infinity();
-    } else if (n <= -kExponentLimit) {
-        result.value = Extended();
-    } else if (n > 0 && n < static_cast<std::int64_t>(kExactPowersOfTen.size())) {
-        // The folded digits are an integer; when it times 10^n still fits
-        // 64 bits, the one factor 10^n is exact and so is the product, which
-        // is then the correctly rounded result: computed in integers.
-        const auto k = static_cast<std::size_t>(n);
-        const std::uint64_t digits = ToUnsigned(result.value);
-        result.value = digits <= kExactProductLimits[k]
-                           ? Extended::FromUnsigned(digits * kExactPowersOfTen[k])
-                           : ScaleByPowerOfTen(result.value, static_cast<int>(n));
-#if defined(__SIZEOF_INT128__)
-    } else if (n < 0 && n > -static_cast<std::int64_t>(kExactPowersOfTen.size()) && isExact &&
-               exact != 0) {
-        // One factor 10^-n, exact, divides the exact folded integer: the
-        // correctly rounded quotient, computed in integers. (Zero divided
-        // stays +0: left to the general path.)
-        result.value = DivideByExactPowerOfTen(exact, 0, static_cast<std::size_t>(-n));
-#endif
-    } else if (n != 0) {
-        // With no scale the one factor would be 10^0 = 1, and the folded
-        // digits (zero or a normal value) times 1 are themselves: skipped.
-        result.value = ScaleByPowerOfTen(result.value, static_cast<int>(n));
+    std::int64_t n = 0;
+    bool negative = false;
+    if (ScanShort(text, exact, n, negative)) {
+        // The same folded digits and scale the general scanner finds.
+        result.value = ScaleFolded(Extended::FromUnsigned(exact), exact, true, n);
+    } else {
+        const ScannedNumber s = Scan(text);
+        bool isExact = false;
+        result.value = FoldDigits(s.integerDigits, s.fractionDigits, exact, isExact);
+        result.code = s.code;
+        if (s.code != 0) return result;
+        // Both terms are far inside the 64-bit range: the scale is at most
+        // the text's length, the exponent saturated at 2^62.
+        n = s.exponent - static_cast<std::int64_t>(s.fractionDigits.size());
+        result.value = ScaleFolded(result.value, exact, isExact, n);
+        negative = s.negative;
     }
-    if (s.negative) result.value = Negate(result.value);
+    if (negative) result.value = Negate(result.value);
     return result;
 }
 
