@@ -11,7 +11,12 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool CsvNeedsQuotes(std::string_view field) {
     if (field.empty()) return false;
     if (IsBlank(field.front()) || IsBlank(field.back())) return true;
-    return field.find_first_of(",\"\r\n") != std::string_view::npos;
+    // One pass over the field (find_first_of would search the set of four
+    // once for every character).
+    for (const char c : field) {
+        if (c == ',' || c == '"' || c == '\r' || c == '\n') return true;
+    }
+    return false;
 }
 
 void AppendCsvField(std::string& out, std::string_view field) {

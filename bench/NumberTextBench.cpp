@@ -1,8 +1,15 @@
 // SPDX-License-Identifier: MIT
 // ReadNumber against strtold and WriteFixed(x, 2) against snprintf("%.2Lf"),
-// case by case on the same texts and the same values, in one run.
+// case by case on the same texts and the same values, in one run; where
+// fast_float is there, also ReadNumber against fast_float::from_chars
+// (double) and WriteFixed(x, 2) against std::to_chars(double, fixed, 2).
 #include <benchmark/benchmark.h>
 
+#if EOLICA_BENCH_FAST_FLOAT
+#include <fast_float/fast_float.h>
+#endif
+
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -92,10 +99,70 @@ void RegisterWritePairs() {
     }
 }
 
+#if EOLICA_BENCH_FAST_FLOAT
+// The fastest inexact conversions: the same texts read as doubles (after
+// the leading blanks, which from_chars does not skip), the same values
+// written from the nearest double.
+void RegisterFastPairs() {
+    for (const auto& [label, text] : kReadTexts) {
+        const std::string copy = text;
+        eolica::bench::RegisterPair(
+            std::string("read-fast/") + label,
+            [copy](benchmark::State& state) {
+                std::string input = copy;
+                for (auto _ : state) {
+                    benchmark::DoNotOptimize(input.data());
+                    auto result = eolica::ReadNumber(input);
+                    benchmark::DoNotOptimize(result);
+                }
+            },
+            [copy](benchmark::State& state) {
+                std::string input = copy;
+                for (auto _ : state) {
+                    benchmark::DoNotOptimize(input.data());
+                    const char* first = input.data();
+                    const char* last = first + input.size();
+                    while (first != last && *first == ' ') ++first;
+                    double value = 0;
+                    auto result = fast_float::from_chars(first, last, value);
+                    benchmark::DoNotOptimize(value);
+                    benchmark::DoNotOptimize(result);
+                }
+            });
+    }
+    for (const auto& [label, text] : kWriteValues) {
+        const Extended value = Stored(text);
+        eolica::bench::RegisterPair(
+            std::string("write-fast/") + label,
+            [value](benchmark::State& state) {
+                Extended x = value;
+                for (auto _ : state) {
+                    benchmark::DoNotOptimize(x);
+                    std::string out = eolica::WriteFixed(x, 2);
+                    benchmark::DoNotOptimize(out.data());
+                }
+            },
+            [value](benchmark::State& state) {
+                double x = static_cast<double>(eolica::bench::ToHardware(value));
+                char out[400];
+                for (auto _ : state) {
+                    benchmark::DoNotOptimize(x);
+                    auto result = std::to_chars(out, out + sizeof out, x, std::chars_format::fixed, 2);
+                    benchmark::DoNotOptimize(result);
+                    benchmark::DoNotOptimize(out);
+                }
+            });
+    }
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
     RegisterReadPairs();
     RegisterWritePairs();
+#if EOLICA_BENCH_FAST_FLOAT
+    RegisterFastPairs();
+#endif
     return eolica::bench::RunWithPairTable(argc, argv);
 }

@@ -11,7 +11,15 @@
 //          and passed through the six-byte storage real
 //   press: Calculate on TEXT against the plain
 //          calculation with strtold, long double and snprintf
+//   read-fast:  ReadNumber(TEXT) against fast_float::from_chars (double)
+//   write-fast: WriteFixed(x, 2) against std::to_chars(double, fixed, 2)
+//   (the two -fast modes only where fast_float was found)
 // Example: eolica-operation-loop press ours 36 1000
+#if EOLICA_BENCH_FAST_FLOAT
+#include <fast_float/fast_float.h>
+#endif
+
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -74,6 +82,34 @@ int main(int argc, char** argv) {
                 g_sink = edit4.size();
             }
         }
+#if EOLICA_BENCH_FAST_FLOAT
+    } else if (mode == "read-fast") {
+        for (long i = 0; i < count; ++i) {
+            if (ours) {
+                g_sink = eolica::ReadNumber(text).value.significand;
+            } else {
+                const char* first = text.data();
+                const char* last = first + text.size();
+                while (first != last && *first == ' ') ++first;
+                double value = 0;
+                fast_float::from_chars(first, last, value);
+                g_sink = static_cast<std::size_t>(value != 0);
+            }
+        }
+    } else if (mode == "write-fast") {
+        const eolica::Extended x =
+            eolica::ToExtended(eolica::FromExtended(eolica::ReadNumber(text).value));
+        const auto value = static_cast<double>(eolica::bench::ToHardware(x));
+        char out[400];
+        for (long i = 0; i < count; ++i) {
+            if (ours) {
+                g_sink = eolica::WriteFixed(x, 2).size();
+            } else {
+                g_sink = static_cast<std::size_t>(
+                    std::to_chars(out, out + sizeof out, value, std::chars_format::fixed, 2).ptr - out);
+            }
+        }
+#endif
     } else {
         std::fputs("eolica-operation-loop: unknown mode\n", stderr);
         return 2;

@@ -11,8 +11,9 @@
 # EOLICA_BENCH_BEFORE=<commit> adds instruction counts of that commit's
 # calc/ beside today's (e.g. 8a3e15c, before the performance work).
 #
-# Needs: g++, cmake, libbenchmark-dev, qt6-base-dev (window pair), valgrind
-# (instruction counts; skipped without it). Timings are medians; other work
+# Needs: g++, cmake, libbenchmark-dev, libfast-float-dev (the fast double
+# baselines), qt6-base-dev (window pair), valgrind (instruction counts;
+# skipped without it). The first two are installed when missing. Timings are medians; other work
 # on the machine disturbs them, so run it on a quiet machine.
 set -euo pipefail
 
@@ -30,12 +31,16 @@ if [ "${1:-}" = "--quick" ]; then
     WINDOW_RUNS=5
 fi
 
+# shellcheck source=../tools/common.sh
+source "$ROOT/tools/common.sh"
+ensure_packages libbenchmark-dev libfast-float-dev >&2
+
 echo "# Building in Release in $BUILD" >&2
 mkdir -p "$RESULTS"
 cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release >"$RESULTS/configure.log" 2>&1 ||
     { cat "$RESULTS/configure.log" >&2; exit 1; }
 targets=(number_text_bench calculation_bench eolica-bench-time eolica-plain-filter
-         eolica-operation-loop eolica-batch)
+         eolica-fast-filter eolica-floor-filter eolica-operation-loop eolica-batch)
 window=no
 if cmake --build "$BUILD" --target help 2>/dev/null | grep -c 'eolica-first-frame' >/dev/null; then
     window=yes
@@ -61,7 +66,8 @@ micro_flags=(--benchmark_repetitions=$REPETITIONS --benchmark_min_time=$MIN_TIME
 
 echo "## 1-2. Reading and writing numbers (median of $REPETITIONS repetitions, interleaved)"
 echo
-echo "ReadNumber against strtold; WriteFixed(x, 2) against snprintf(\"%.2Lf\")."
+echo "ReadNumber against strtold (read/) and fast_float::from_chars, double (read-fast/);"
+echo "WriteFixed(x, 2) against snprintf(\"%.2Lf\") (write/) and std::to_chars(double, fixed, 2) (write-fast/)."
 "$B/number_text_bench" "${micro_flags[@]}" >"$RESULTS/number_text_bench.txt" 2>&1
 grep '^|' "$RESULTS/number_text_bench.txt"
 echo
@@ -98,6 +104,17 @@ write|3.14159
 write|93878.6
 write|1.23456789e18
 write|1.6e36
+read-fast|36
+read-fast|72.5
+read-fast|1e2
+read-fast|100.25
+read-fast| 12.
+read-fast|12345678901234567890
+read-fast|1234567890.1234567890
+write-fast|3.14159
+write-fast|93878.6
+write-fast|1.23456789e18
+write-fast|1.6e36
 press|36
 press|72.5
 press|1e2
@@ -120,7 +137,7 @@ CASES
         rm -rf "$before" && mkdir -p "$before"
         git -C "$ROOT" archive "$EOLICA_BENCH_BEFORE" calc | tar -x -C "$before"
         c++ -std=c++20 -O3 -DNDEBUG -I"$before/calc" -I"$ROOT/bench" "$ROOT/bench/OperationLoop.cpp" \
-            "$before"/calc/{Extended,NumberText,SixByteReal,WindEnergy}.cpp -o "$before/eolica-operation-loop"
+            $(find "$before/calc" -name '*.cpp' -not -path '*/tests/*') -o "$before/eolica-operation-loop"
         echo "### Instructions per operation, calc/ of $EOLICA_BENCH_BEFORE against today's"
         echo
         echo "| operation | before | now | now / before |"
@@ -135,7 +152,7 @@ CASES
     fi
 fi
 
-echo "## 4. eolica-batch against the plain filter (median of $RUNS runs each, alternating)"
+echo "## 4. eolica-batch against the fast double filter and the plain filter (median of $RUNS runs each, alternating)"
 echo
 # Typical speeds, deterministic: integers, one and two decimals, exponents,
 # a leading blank with a trailing point.
@@ -171,6 +188,28 @@ for size in 100k 1m; do
         "$BUILD/batch/eolica-batch" ::: "$B/eolica-plain-filter" 2>>"$RESULTS/process-times.txt"
 done
 echo
+# The fast double filter writes the same columns; the floor only splits the
+# lines and writes as many bytes as eolica-batch does.
+"$B/eolica-fast-filter" <"$RESULTS/speeds-100k.txt" >"$RESULTS/fast-100k.csv"
+if [ "$(head -1 "$RESULTS/batch-100k.csv")" != "$(head -1 "$RESULTS/fast-100k.csv")" ] ||
+   [ "$(wc -l <"$RESULTS/batch-100k.csv")" != "$(wc -l <"$RESULTS/fast-100k.csv")" ]; then
+    echo "eolica-batch and the fast double filter do not write the same columns and rows" >&2
+    exit 1
+fi
+echo "The fast double filter: rows whose texts differ from eolica-batch's on the 100k lines:" \
+     "$(diff "$RESULTS/batch-100k.csv" "$RESULTS/fast-100k.csv" | grep -c '^<' || true)."
+echo
+echo "| input | eolica-batch (ms) | fast double filter (ms) | time ratio | eolica-batch peak (KiB) | fast filter peak (KiB) | memory ratio |"
+echo "|---|---:|---:|---:|---:|---:|---:|"
+"$B/eolica-bench-time" --runs "$RUNS" --stdin "$RESULTS/speeds-1m.txt" --label "1m lines" \
+    "$BUILD/batch/eolica-batch" ::: "$B/eolica-fast-filter" 2>>"$RESULTS/process-times.txt"
+echo
+bytes=$("$BUILD/batch/eolica-batch" <"$RESULTS/speeds-1m.txt" | wc -c)
+echo "| input | eolica-batch (ms) | floor (ms) | time ratio | eolica-batch peak (KiB) | floor peak (KiB) | memory ratio |"
+echo "|---|---:|---:|---:|---:|---:|---:|"
+"$B/eolica-bench-time" --runs "$RUNS" --stdin "$RESULTS/speeds-1m.txt" --label "1m lines, $bytes bytes out" \
+    "$BUILD/batch/eolica-batch" ::: "$B/eolica-floor-filter" "$bytes" 1000000 2>>"$RESULTS/process-times.txt"
+echo
 
 if [ "$window" = yes ]; then
     echo "## 5. The window: start to first frame, offscreen (median of $WINDOW_RUNS runs each, alternating)"
@@ -197,6 +236,8 @@ if command -v valgrind >/dev/null; then
     ours=$(total "$RESULTS/speeds-20k.txt" "$BUILD/batch/eolica-batch")
     base=$(total "$RESULTS/speeds-20k.txt" "$B/eolica-plain-filter")
     awk -v o="$ours" -v b="$base" 'BEGIN { printf "| eolica-batch / plain filter, 20k lines, per line | %d | %d | %.2f |\n", o / 20000, b / 20000, o / b }'
+    fast=$(total "$RESULTS/speeds-20k.txt" "$B/eolica-fast-filter")
+    awk -v o="$ours" -v b="$fast" 'BEGIN { printf "| eolica-batch / fast double filter, 20k lines, per line | %d | %d | %.2f |\n", o / 20000, b / 20000, o / b }'
     if [ "$window" = yes ]; then
         ours=$(QT_QPA_PLATFORM=offscreen total /dev/null "$B/eolica-first-frame")
         base=$(QT_QPA_PLATFORM=offscreen total /dev/null "$B/eolica-minimal-window")

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
@@ -96,10 +97,12 @@ ScannedNumber Scan(std::string_view text) {
 
 // Folds the digits into the accumulator as accumulator × 10 + digit, each
 // operation in extended precision. While the accumulator stays below 2^64
-// every such step is exact, so plain integers give the same bits faster.
-Extended FoldDigits(std::string_view integerDigits, std::string_view fractionDigits) {
+// every such step is exact, so plain integers give the same bits faster;
+// `exact` then holds the accumulator as an integer and `isExact` is true.
+Extended FoldDigits(std::string_view integerDigits, std::string_view fractionDigits,
+                    std::uint64_t& exact, bool& isExact) {
     constexpr std::uint64_t kExactLimit = (UINT64_MAX - 9) / 10;
-    std::uint64_t exact = 0;
+    exact = 0;
     Extended accumulator;
     bool inExtended = false;
     const Extended ten = Extended::FromUnsigned(10);
@@ -117,40 +120,146 @@ Extended FoldDigits(std::string_view integerDigits, std::string_view fractionDig
             accumulator = Add(Multiply(accumulator, ten), Extended::FromUnsigned(digit));
         }
     }
+    isExact = !inExtended;
     return inExtended ? accumulator : Extended::FromUnsigned(exact);
+}
+
+#if defined(__SIZEOF_INT128__)
+__extension__ using Wide = unsigned __int128;
+
+// a × 2^power / 10^n for an integer a >= 1 and n in 1..19, correctly
+// rounded to extended, ties to even, for a quotient in the normal range
+// (the caller makes sure). Both operands are exact (10^n < 2^64), so this
+// is the one quotient Divide gives for them, from one 128-by-64-bit
+// division: with A and P the operands shifted to their top bit,
+// q = floor(A × 2^63 / P) when A >= P, else floor(A × 2^64 / P), lies in
+// [2^63, 2^64) and the remainder decides the rounding.
+Extended DivideByExactPowerOfTen(std::uint64_t a, std::int32_t power, std::size_t n) {
+    const std::uint64_t p = kExactPowersOfTen[n];
+    const int aShift = std::countl_zero(a), pShift = std::countl_zero(p);
+    const std::uint64_t top = a << aShift, divisor = p << pShift;
+    const bool atLeast = top >= divisor;
+    const Wide numerator = static_cast<Wide>(top) << (atLeast ? 63 : 64);
+    std::uint64_t q = static_cast<std::uint64_t>(numerator / divisor);
+    const std::uint64_t remainder = static_cast<std::uint64_t>(numerator % divisor);
+    std::int32_t exponent = Extended::kBias + power + pShift - aShift - (atLeast ? 0 : 1);
+    const std::uint64_t rest = divisor - remainder;  // remainder > rest: above half
+    if (remainder > rest || (remainder == rest && (q & 1) != 0)) {
+        if (++q == 0) {
+            q = Extended::kIntegerBit;
+            ++exponent;
+        }
+    }
+    assert(exponent > 0 && exponent < Extended::kMaxExponent);
+    return Extended(false, static_cast<std::uint16_t>(exponent), q);
+}
+#endif
+
+// The common short form in one pass: blanks, an optional sign, up to 19
+// mantissa digits with at most one point among them, optionally "E" or
+// "e", a sign and one to four exponent digits, and nothing else (at least
+// one character after the sign). Such a text is a valid number whose
+// folded digits are exact in 64 bits: `digits`, to be scaled by 10^scale
+// (the exponent less the digits after the point). Any other text returns
+// false, for the general scanner.
+bool ScanShort(std::string_view text, std::uint64_t& digits, std::int64_t& scale, bool& negative) {
+    constexpr std::size_t kMaxDigits = 19;
+    constexpr std::size_t kMaxExponentDigits = 4;
+    const std::size_t length = text.size();
+    std::size_t pos = 0;
+    while (pos < length && text[pos] == ' ') ++pos;
+    negative = false;
+    if (pos < length && (text[pos] == '+' || text[pos] == '-')) {
+        negative = text[pos] == '-';
+        ++pos;
+    }
+    if (pos == length) return false;
+    digits = 0;
+    std::size_t point = 0, count = 0, fractionCount = 0;
+    bool seenPoint = false;
+    for (; pos < length; ++pos) {
+        const char c = text[pos];
+        if (IsDigit(c)) {
+            if (++count > kMaxDigits) return false;
+            digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+        } else if (c == '.' && !seenPoint) {
+            seenPoint = true;
+            point = count;
+        } else {
+            break;
+        }
+    }
+    if (seenPoint) fractionCount = count - point;
+    std::int64_t exponent = 0;
+    if (pos < length) {
+        if (text[pos] != 'E' && text[pos] != 'e') return false;
+        ++pos;
+        bool exponentNegative = false;
+        if (pos < length && (text[pos] == '+' || text[pos] == '-')) {
+            exponentNegative = text[pos] == '-';
+            ++pos;
+        }
+        const std::size_t start = pos;
+        for (; pos < length && IsDigit(text[pos]); ++pos) exponent = exponent * 10 + (text[pos] - '0');
+        if (pos != length || pos == start || pos - start > kMaxExponentDigits) return false;
+        if (exponentNegative) exponent = -exponent;
+    }
+    scale = exponent - static_cast<std::int64_t>(fractionCount);
+    return true;
+}
+
+// The folded digits `value` scaled by 10^n, as the reader does it; `exact`
+// holds them as an integer when `isExact`.
+Extended ScaleFolded(const Extended& value, [[maybe_unused]] std::uint64_t exact,
+                     [[maybe_unused]] bool isExact, std::int64_t n) {
+    if (n >= kExponentLimit) return Extended::Infinity();
+    if (n <= -kExponentLimit) return Extended();
+    if (n > 0 && n < static_cast<std::int64_t>(kExactPowersOfTen.size())) {
+        // The folded digits are an integer; when it times 10^n still fits
+        // 64 bits, the one factor 10^n is exact and so is the product, which
+        // is then the correctly rounded result: computed in integers.
+        const auto k = static_cast<std::size_t>(n);
+        const std::uint64_t digits = ToUnsigned(value);
+        return digits <= kExactProductLimits[k] ? Extended::FromUnsigned(digits * kExactPowersOfTen[k])
+                                                : ScaleByPowerOfTen(value, static_cast<int>(n));
+    }
+#if defined(__SIZEOF_INT128__)
+    if (n < 0 && n > -static_cast<std::int64_t>(kExactPowersOfTen.size()) && isExact && exact != 0) {
+        // One factor 10^-n, exact, divides the exact folded integer: the
+        // correctly rounded quotient, computed in integers. (Zero divided
+        // stays +0: left to the general path.)
+        return DivideByExactPowerOfTen(exact, 0, static_cast<std::size_t>(-n));
+    }
+#endif
+    // With no scale the one factor would be 10^0 = 1, and the folded digits
+    // (zero or a normal value) times 1 are themselves: skipped.
+    if (n != 0) return ScaleByPowerOfTen(value, static_cast<int>(n));
+    return value;
 }
 
 }  // namespace
 
 ReadResult ReadNumber(std::string_view text) {
-    const ScannedNumber s = Scan(text);
     ReadResult result;
-    result.value = FoldDigits(s.integerDigits, s.fractionDigits);
-    result.code = s.code;
-    if (s.code != 0) return result;
-
-    // Both terms are far inside the 64-bit range: the scale is at most the
-    // text's length, the exponent saturated at 2^62.
-    const std::int64_t n = s.exponent - static_cast<std::int64_t>(s.fractionDigits.size());
-    if (n >= kExponentLimit) {
-        result.value = Extended::Infinity();
-    } else if (n <= -kExponentLimit) {
-        result.value = Extended();
-    } else if (n > 0 && n < static_cast<std::int64_t>(kExactPowersOfTen.size())) {
-        // The folded digits are an integer; when it times 10^n still fits
-        // 64 bits, the one factor 10^n is exact and so is the product, which
-        // is then the correctly rounded result: computed in integers.
-        const auto k = static_cast<std::size_t>(n);
-        const std::uint64_t digits = ToUnsigned(result.value);
-        result.value = digits <= kExactProductLimits[k]
-                           ? Extended::FromUnsigned(digits * kExactPowersOfTen[k])
-                           : ScaleByPowerOfTen(result.value, static_cast<int>(n));
-    } else if (n != 0) {
-        // With no scale the one factor would be 10^0 = 1, and the folded
-        // digits (zero or a normal value) times 1 are themselves: skipped.
-        result.value = ScaleByPowerOfTen(result.value, static_cast<int>(n));
+    std::uint64_t exact = 0;
+    std::int64_t n = 0;
+    bool negative = false;
+    if (ScanShort(text, exact, n, negative)) {
+        // The same folded digits and scale the general scanner finds.
+        result.value = ScaleFolded(Extended::FromUnsigned(exact), exact, true, n);
+    } else {
+        const ScannedNumber s = Scan(text);
+        bool isExact = false;
+        result.value = FoldDigits(s.integerDigits, s.fractionDigits, exact, isExact);
+        result.code = s.code;
+        if (s.code != 0) return result;
+        // Both terms are far inside the 64-bit range: the scale is at most
+        // the text's length, the exponent saturated at 2^62.
+        n = s.exponent - static_cast<std::int64_t>(s.fractionDigits.size());
+        result.value = ScaleFolded(result.value, exact, isExact, n);
+        negative = s.negative;
     }
-    if (s.negative) result.value = Negate(result.value);
+    if (negative) result.value = Negate(result.value);
     return result;
 }
 
@@ -187,6 +296,108 @@ bool RoundUpAt(char* digits, std::size_t last) {
     return true;
 }
 
+// "00" to "99", two characters each.
+constexpr std::array<char, 200> kDigitPairs = [] {
+    std::array<char, 200> pairs{};
+    for (std::size_t i = 0; i < 100; ++i) {
+        pairs[2 * i] = static_cast<char>('0' + i / 10);
+        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+}();
+
+// The nine decimal digits of v < 10^9, with leading zeros.
+void PutNineDigits(char* out, std::uint32_t v) {
+    out[0] = static_cast<char>('0' + v / 100000000);
+    v %= 100000000;
+    for (std::size_t i = 9; i > 1;) {
+        i -= 2;  // 7, 5, 3, 1: the pairs from the last
+        const std::uint32_t pair = v % 100;
+        v /= 100;
+        out[i] = kDigitPairs[2 * pair];
+        out[i + 1] = kDigitPairs[2 * pair + 1];
+    }
+}
+
+// The 128-bit product a × b as two words.
+void MultiplyWide(std::uint64_t a, std::uint64_t b, std::uint64_t& high, std::uint64_t& low) {
+    const std::uint64_t aLo = a & 0xFFFFFFFFu, aHi = a >> 32;
+    const std::uint64_t bLo = b & 0xFFFFFFFFu, bHi = b >> 32;
+    const std::uint64_t ll = aLo * bLo, lh = aLo * bHi, hl = aHi * bLo, hh = aHi * bHi;
+    const std::uint64_t mid = (ll >> 32) + (lh & 0xFFFFFFFFu) + (hl & 0xFFFFFFFFu);
+    low = (mid << 32) | (ll & 0xFFFFFFFFu);
+    high = hh + (lh >> 32) + (hl >> 32) + (mid >> 32);
+}
+
+// RoundToInteger(Multiply(m, 10^17)) for a normal m with 2^-64 <= m < 16,
+// in integers: the exact product of the significand and 10^17 (which is
+// exact in 57 bits) is rounded to 64 bits, ties to even, as Multiply
+// rounds it, then to an integer, ties to even, as RoundToInteger does.
+// The product lies far inside the normal range, so neither step meets a
+// subnormal or an overflow. Returns false, leaving `integer`, for any
+// other m (zero, subnormal, tiny, an encoding without its integer bit).
+bool ExpansionInteger(const Extended& m, std::uint64_t& integer) {
+    const std::int32_t unbiased = std::int32_t{m.exponent} - Extended::kBias;
+    if ((m.significand & Extended::kIntegerBit) == 0 || unbiased < -64 || unbiased > 3) return false;
+    constexpr std::uint64_t kTenToThe17 = 100000000000000000ULL;
+    std::uint64_t high = 0, low = 0;
+    MultiplyWide(m.significand, kTenToThe17, high, low);
+    // The product lies in [2^119, 2^121): 120 or 121 bits, of which the
+    // top 64 are kept.
+    const int dropped = (high >> 56) != 0 ? 57 : 56;
+    std::uint64_t rounded = (high << (64 - dropped)) | (low >> dropped);
+    const std::uint64_t rest = low & ((std::uint64_t{1} << dropped) - 1);
+    const std::uint64_t half = std::uint64_t{1} << (dropped - 1);
+    // The rounded product is rounded × 2^power.
+    std::int32_t power = unbiased - 63 + dropped;
+    if (rest > half || (rest == half && (rounded & 1) != 0)) {
+        if (++rounded == 0) {
+            rounded = Extended::kIntegerBit;
+            ++power;
+        }
+    }
+    // m × 10^17 < 16 × 10^17 < 2^61: at least 3 fraction bits.
+    const std::int32_t fractionBits = -power;
+    assert(fractionBits >= 3);
+    if (fractionBits > 64) {  // below 1/2: rounds to 0
+        integer = 0;
+        return true;
+    }
+    const std::uint64_t whole = fractionBits == 64 ? 0 : rounded >> fractionBits;
+    const std::uint64_t fraction = fractionBits == 64 ? rounded : rounded << (64 - fractionBits);
+    integer = whole + ((fraction > Extended::kIntegerBit ||
+                        (fraction == Extended::kIntegerBit && (whole & 1) != 0))
+                           ? 1
+                           : 0);
+    return true;
+}
+
+// Whether a finite m >= 0 is 10 or more. With its integer bit set (or a
+// zero exponent field, a value below 2^-16381) the fields order it
+// directly: 10 is 1.25 × 2^3; other encodings are compared by value.
+bool AtLeastTen(const Extended& m) {
+    constexpr std::uint16_t kTenExponent = Extended::kBias + 3;
+    constexpr std::uint64_t kTenSignificand = 0xA000000000000000ULL;
+    if (m.exponent == 0) return false;
+    if ((m.significand & Extended::kIntegerBit) == 0) return !Less(m, Extended::FromUnsigned(10));
+    return m.exponent > kTenExponent || (m.exponent == kTenExponent && m.significand >= kTenSignificand);
+}
+
+// m / 10^step for m >= 10 and 1 <= step <= log10(m), as the scaling
+// gives it: one factor 10^step when step < 32. A normal m with a step up
+// to 19 divides two exact values in integers, the quotient being at least
+// 1; the rest takes the general path.
+Extended DivideByPowerOfTen(const Extended& m, std::int64_t step) {
+#if defined(__SIZEOF_INT128__)
+    if ((m.significand & Extended::kIntegerBit) != 0 && m.exponent != 0 &&
+        step < static_cast<std::int64_t>(kExactPowersOfTen.size())) {
+        return DivideByExactPowerOfTen(m.significand, std::int32_t{m.exponent} - Extended::kBias - 63,
+                                       static_cast<std::size_t>(step));
+    }
+#endif
+    return ScaleByPowerOfTen(m, static_cast<int>(-step));
+}
+
 [[maybe_unused]] bool IsDigitString(const DecimalDigits& d) {
     if (d.count != kExpansionDigits && d.count != kExpansionDigits + 1) return false;
     for (const char c : d.Digits()) {
@@ -207,11 +418,11 @@ DecimalDigits DecimalExpansion(const Extended& x) {
     // estimate b × 19728 / 65536 stays below b × log10(2), so each step
     // divides by at most m's own magnitude.
     std::int64_t decimalExponent = 0;
-    if (!Less(m, Extended::FromUnsigned(10))) {
+    if (AtLeastTen(m)) {
         for (;;) {
             const std::int64_t step = FloorDivide(BinaryExponent(m) * 19728, 65536);
             if (step == 0) break;
-            m = ScaleByPowerOfTen(m, static_cast<int>(-step));
+            m = DivideByPowerOfTen(m, step);
             decimalExponent += step;
         }
     }
@@ -219,15 +430,20 @@ DecimalDigits DecimalExpansion(const Extended& x) {
     d.exponent = static_cast<std::int32_t>(decimalExponent);
 
     // 18 digits of m × 10^17, with a leading "1" in front when m >= 10.
-    std::uint64_t integer = ToUnsigned(RoundToInteger(Multiply(m, PowerOfTen(kExpansionDigits - 1))));
+    std::uint64_t integer = 0;
+    if (!ExpansionInteger(m, integer)) {
+        integer = ToUnsigned(RoundToInteger(Multiply(m, PowerOfTen(kExpansionDigits - 1))));
+    }
     constexpr std::uint64_t kTenToThe18 = 1000000000000000000ULL;
     const bool extraOne = integer >= kTenToThe18;
     if (extraOne) integer -= kTenToThe18;
     d.count = kExpansionDigits + (extraOne ? 1 : 0);
     if (extraOne) d.digits[0] = '1';
-    for (std::size_t i = static_cast<std::size_t>(d.count); i-- > (extraOne ? 1 : 0); integer /= 10) {
-        d.digits[i] = static_cast<char>('0' + integer % 10);
-    }
+    // Below 10^18: two groups of nine digits.
+    constexpr std::uint64_t kTenToThe9 = 1000000000;
+    char* const first = d.digits.data() + (extraOne ? 1 : 0);
+    PutNineDigits(first, static_cast<std::uint32_t>(integer / kTenToThe9));
+    PutNineDigits(first + 9, static_cast<std::uint32_t>(integer % kTenToThe9));
     return d;
 }
 

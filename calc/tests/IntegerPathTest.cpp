@@ -1,0 +1,161 @@
+// The reader and the decimal expansion compute their common cases in
+// integers. These tests redo those cases step by step with the extended
+// operations (fold each digit as accumulator × 10 + digit, scale by the
+// power of ten, multiply by 10^17 and round) and require the same bits,
+// around every boundary where the integer paths hand over to the general
+// ones: 19 and 20 digits, scales of -19 and -20, four and five exponent
+// digits, m near 2^-64, 10 and 16, exact halves.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ExtendedBits.h"
+#include "NumberText.h"
+#include "internal/PowersOfTen.h"
+
+namespace eolica {
+namespace {
+
+// The value of a valid text of digits, an optional point and an optional
+// exponent, as the reader's steps define it, with extended operations only.
+Extended ReadBySteps(const std::string& mantissa, int exponent) {
+    Extended accumulator;
+    int scale = 0;
+    bool afterPoint = false;
+    for (const char c : mantissa) {
+        if (c == '.') {
+            afterPoint = true;
+            continue;
+        }
+        accumulator = Add(Multiply(accumulator, Extended::FromUnsigned(10)),
+                          Extended::FromUnsigned(static_cast<std::uint64_t>(c - '0')));
+        if (afterPoint) --scale;
+    }
+    const int n = exponent + scale;
+    return n == 0 ? accumulator : ScaleByPowerOfTen(accumulator, n);
+}
+
+std::uint64_t Next(std::uint64_t& state) {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+}
+
+TEST(ReadNumberIntegerPath, GivesTheBitsOfTheFoldAndScaleSteps) {
+    std::uint64_t state = 0x9E3779B97F4A7C15ULL;
+    for (int digits = 1; digits <= 21; ++digits) {
+        for (int pointAt = -1; pointAt <= digits; ++pointAt) {
+            for (const int exponent : {0, 1, -1, 5, -25, 19, -19, 9999, -9999}) {
+                for (int round = 0; round < 4; ++round) {
+                    std::string mantissa;
+                    for (int i = 0; i < digits; ++i) {
+                        // All nines at the first round: the 64-bit edge.
+                        mantissa += round == 0 ? '9' : static_cast<char>('0' + Next(state) % 10);
+                        if (i + 1 == pointAt) mantissa += '.';
+                    }
+                    if (pointAt == 0) mantissa.insert(mantissa.begin(), '.');
+                    const std::string text =
+                        mantissa + (exponent != 0 || round == 3 ? "e" + std::to_string(exponent) : "");
+                    const int n = exponent;
+                    if (n >= 5000 || n <= -5000) {
+                        // Beyond the reach of the scaling in a few digits:
+                        // only the code is checked here.
+                        EXPECT_EQ(ReadNumber(text).code, 0) << text;
+                        continue;
+                    }
+                    const ReadResult read = ReadNumber(text);
+                    ASSERT_EQ(read.code, 0) << text;
+                    EXPECT_EQ(Bits(read.value), Bits(ReadBySteps(mantissa, n))) << text;
+                    const ReadResult negative = ReadNumber("  -" + text);
+                    EXPECT_EQ(Bits(negative.value), Bits(Negate(ReadBySteps(mantissa, n)))) << text;
+                }
+            }
+        }
+    }
+}
+
+TEST(DecimalExpansionIntegerPath, GivesTheDigitsOfTheRoundedProduct) {
+    std::uint64_t state = 0xD1B54A32D192ED03ULL;
+    auto check = [](const Extended& m) {
+        const std::uint64_t integer =
+            ToUnsigned(RoundToInteger(Multiply(m, PowerOfTen(kExpansionDigits - 1))));
+        std::string expected = std::to_string(integer);
+        if (expected.size() < static_cast<std::size_t>(kExpansionDigits)) {
+            expected.insert(0, static_cast<std::size_t>(kExpansionDigits) - expected.size(), '0');
+        }
+        const DecimalDigits d = DecimalExpansion(m);
+        EXPECT_EQ(d.exponent, 0);
+        EXPECT_EQ(std::string(d.Digits()), expected) << Bits(m);
+    };
+    // Below 10 the expansion is the rounded product of m itself; the
+    // integer path covers 2^-64 to 10, the general one what lies below.
+    for (int unbiased = -70; unbiased <= 3; ++unbiased) {
+        const auto exponent = static_cast<std::uint16_t>(Extended::kBias + unbiased);
+        for (int round = 0; round < 200; ++round) {
+            std::uint64_t significand = Next(state) | Extended::kIntegerBit;
+            if (round < 20) significand &= ~std::uint64_t{0} << (round * 3);  // short significands
+            const Extended m(false, exponent, significand);
+            if (unbiased == 3 && !Less(m, Extended::FromUnsigned(10))) continue;
+            check(m);
+        }
+    }
+    // Significands whose product with 10^17 = 5^17 × 2^17 lies exactly half
+    // way between two 64-bit values (the low 56 or 57 of its 120 or 121
+    // bits are 100...0): sig × 5^17 ≡ 2^38 mod 2^39, or 2^39 mod 2^40.
+    std::uint64_t five17 = 1;
+    for (int i = 0; i < 17; ++i) five17 *= 5;
+    std::uint64_t inverse = five17;  // Newton: the inverse of an odd number mod 2^64
+    for (int i = 0; i < 6; ++i) inverse *= 2 - five17 * inverse;
+    for (const int bit : {38, 39}) {
+        const std::uint64_t low = (inverse << bit) & ((std::uint64_t{1} << (bit + 1)) - 1);
+        for (int round = 0; round < 300; ++round) {
+            const std::uint64_t significand =
+                ((Next(state) << (bit + 1)) | low) | Extended::kIntegerBit;
+            for (int unbiased = -66; unbiased <= 3; unbiased += 3) {
+                const Extended m(false, static_cast<std::uint16_t>(Extended::kBias + unbiased), significand);
+                if (unbiased < 3 || Less(m, Extended::FromUnsigned(10))) check(m);
+            }
+        }
+    }
+    // Products exactly half way between two integers round to even: k + 1/2
+    // for small k, divided by 10^17 and rounded, lands next to them.
+    for (std::uint64_t k = 0; k < 2000; ++k) {
+        check(Divide(Extended::FromUnsigned(2 * k + 1), Multiply(Extended::FromUnsigned(2), PowerOfTen(17))));
+    }
+}
+
+TEST(DecimalExpansionIntegerPath, ScalesByTheSameQuotientAsTheExtendedDivision) {
+    std::uint64_t state = 0x2545F4914F6CDD1DULL;
+    for (int unbiased = 4; unbiased <= 140; ++unbiased) {
+        for (int round = 0; round < 50; ++round) {
+            const Extended x(round % 2 == 0, static_cast<std::uint16_t>(Extended::kBias + unbiased),
+                             Next(state) | Extended::kIntegerBit);
+            // The steps of the expansion with extended operations.
+            Extended m = Abs(x);
+            int exponent = 0;
+            for (;;) {
+                const std::int64_t b = m.exponent - Extended::kBias;
+                const std::int64_t step = b * 19728 / 65536;
+                if (step == 0) break;
+                m = ScaleByPowerOfTen(m, static_cast<int>(-step));
+                exponent += static_cast<int>(step);
+            }
+            const std::uint64_t integer =
+                ToUnsigned(RoundToInteger(Multiply(m, PowerOfTen(kExpansionDigits - 1))));
+            const DecimalDigits d = DecimalExpansion(x);
+            EXPECT_EQ(d.exponent, exponent) << Bits(x);
+            EXPECT_EQ(d.negative, x.negative);
+            std::string expected = std::to_string(integer);  // 19 digits from 10^18 on
+            if (expected.size() < static_cast<std::size_t>(kExpansionDigits)) {
+                expected.insert(0, static_cast<std::size_t>(kExpansionDigits) - expected.size(), '0');
+            }
+            EXPECT_EQ(std::string(d.Digits()), expected) << Bits(x);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace eolica
