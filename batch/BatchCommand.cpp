@@ -91,7 +91,11 @@ void Report(std::FILE* err, std::string_view message) {
 void ReportFileError(std::FILE* err, std::string_view what, std::string_view name, bool isFile,
                      int error) {
     std::string message(what);
-    message += isFile ? " '" + std::string(name) + "': " : " " + std::string(name) + ": ";
+    message += ' ';
+    if (isFile) message += '\'';
+    message += name;
+    if (isFile) message += '\'';
+    message += ": ";
     message += std::strerror(error);
     Report(err, message);
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // eolica-fast-filter: the fastest inexact way of writing eolica-batch's
 // filter, the baseline it is measured against: the input read in large
 // blocks and split at LF, each speed read with fast_float::from_chars as a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // eolica-floor-filter: the floor under every filter of the speeds: it only
 // reads standard input in large blocks, splits it into lines at LF and
 // writes a given number of bytes in large blocks, spread over the lines

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The reader and the decimal expansion compute their common cases in
 // integers. These tests redo those cases step by step with the extended
 // operations (fold each digit as accumulator × 10 + digit, scale by the
