@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "Utf8Echo.h"
 
+#include <algorithm>
+
 namespace eolica::batch {
 namespace {
 
@@ -80,8 +82,10 @@ void Utf8Echo::Append(std::string& out, std::string_view bytes) {
                     i += length;
                     break;
                 case Sequence::kUnfinished:
-                    heldCount_ = size - i;
-                    for (std::size_t k = 0; k < heldCount_; ++k) held_[k] = p[i + k];
+                    // An unfinished sequence is a proper prefix of one of
+                    // at most four bytes: it always fits the held bytes.
+                    heldCount_ = std::min(size - i, sizeof held_);
+                    std::copy_n(p + i, heldCount_, held_);
                     return;
                 case Sequence::kInvalid:
                     out.append(kReplacement);
