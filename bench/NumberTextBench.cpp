@@ -47,19 +47,36 @@ constexpr const char* kWriteValues[][2] = {
     {"scientific-1e36", "1.6e36"},
 };
 
+// Our side of every read pair: ReadNumber on the text.
+auto OursReading(const std::string& text) {
+    return [text](benchmark::State& state) {
+        std::string input = text;
+        for (auto _ : state) {
+            benchmark::DoNotOptimize(input.data());
+            auto result = eolica::ReadNumber(input);
+            benchmark::DoNotOptimize(result);
+        }
+    };
+}
+
+// Our side of every write pair: WriteFixed of the value with 2 decimals.
+auto OursWriting(const Extended& value) {
+    return [value](benchmark::State& state) {
+        Extended x = value;
+        for (auto _ : state) {
+            benchmark::DoNotOptimize(x);
+            std::string out = eolica::WriteFixed(x, 2);
+            benchmark::DoNotOptimize(out.data());
+        }
+    };
+}
+
 void RegisterReadPairs() {
     for (const auto& [label, text] : kReadTexts) {
         const std::string copy = text;
         eolica::bench::RegisterPair(
             std::string("read/") + label,
-            [copy](benchmark::State& state) {
-                std::string input = copy;
-                for (auto _ : state) {
-                    benchmark::DoNotOptimize(input.data());
-                    auto result = eolica::ReadNumber(input);
-                    benchmark::DoNotOptimize(result);
-                }
-            },
+            OursReading(copy),
             [copy](benchmark::State& state) {
                 std::string input = copy;
                 for (auto _ : state) {
@@ -78,14 +95,7 @@ void RegisterWritePairs() {
         const Extended value = Stored(text);
         eolica::bench::RegisterPair(
             std::string("write/") + label,
-            [value](benchmark::State& state) {
-                Extended x = value;
-                for (auto _ : state) {
-                    benchmark::DoNotOptimize(x);
-                    std::string out = eolica::WriteFixed(x, 2);
-                    benchmark::DoNotOptimize(out.data());
-                }
-            },
+            OursWriting(value),
             [value](benchmark::State& state) {
                 long double x = eolica::bench::ToHardware(value);
                 char out[64];
@@ -108,14 +118,7 @@ void RegisterFastPairs() {
         const std::string copy = text;
         eolica::bench::RegisterPair(
             std::string("read-fast/") + label,
-            [copy](benchmark::State& state) {
-                std::string input = copy;
-                for (auto _ : state) {
-                    benchmark::DoNotOptimize(input.data());
-                    auto result = eolica::ReadNumber(input);
-                    benchmark::DoNotOptimize(result);
-                }
-            },
+            OursReading(copy),
             [copy](benchmark::State& state) {
                 std::string input = copy;
                 for (auto _ : state) {
@@ -134,14 +137,7 @@ void RegisterFastPairs() {
         const Extended value = Stored(text);
         eolica::bench::RegisterPair(
             std::string("write-fast/") + label,
-            [value](benchmark::State& state) {
-                Extended x = value;
-                for (auto _ : state) {
-                    benchmark::DoNotOptimize(x);
-                    std::string out = eolica::WriteFixed(x, 2);
-                    benchmark::DoNotOptimize(out.data());
-                }
-            },
+            OursWriting(value),
             [value](benchmark::State& state) {
                 double x = static_cast<double>(eolica::bench::ToHardware(value));
                 char out[400];
