@@ -24,6 +24,8 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "InputLines.h"
+
 namespace {
 
 constexpr std::size_t kBlockSize = std::size_t{1} << 20;
@@ -137,28 +139,7 @@ void Row(std::string_view line, Output& out) {
 int main() {
     Output out;
     out.Append("speed_kmh,power_kw,energy_day_kwh,energy_year_kwh,status,message\n");
-    // The unfinished line at the end of a block moves to the front of the
-    // next; a line longer than the buffer makes it grow.
-    std::string block(kBlockSize, '\0');
-    std::size_t kept = 0;
-    for (;;) {
-        if (kept == block.size()) block.resize(block.size() * 2);
-        const ssize_t got = ::read(0, block.data() + kept, block.size() - kept);
-        if (got < 0) return 2;
-        if (got == 0) break;
-        const std::size_t filled = kept + static_cast<std::size_t>(got);
-        std::size_t start = 0;
-        for (;;) {
-            const void* lf = std::memchr(block.data() + start, '\n', filled - start);
-            if (lf == nullptr) break;
-            const auto stop = static_cast<std::size_t>(static_cast<const char*>(lf) - block.data());
-            Row(std::string_view(block.data() + start, stop - start), out);
-            start = stop + 1;
-        }
-        kept = filled - start;
-        std::memmove(block.data(), block.data() + start, kept);
-    }
-    if (kept > 0) Row(std::string_view(block.data(), kept), out);
+    if (!eolica::bench::ForEachInputLine(kBlockSize, [&out](std::string_view line) { Row(line, out); })) return 2;
     out.Flush();
     return out.Failed() ? 2 : 0;
 }

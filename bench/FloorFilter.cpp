@@ -16,6 +16,8 @@
 #include <string_view>
 #include <unistd.h>
 
+#include "InputLines.h"
+
 namespace {
 
 constexpr std::size_t kBlockSize = std::size_t{1} << 20;
@@ -44,8 +46,6 @@ int main(int argc, char** argv) {
     // then LF; what is left at the end is written as filler.
     std::string out;
     out.reserve(kBlockSize + 4096);
-    std::string block(kBlockSize, '\0');
-    std::size_t kept = 0;
     const std::size_t share = std::max<std::size_t>(1, remaining / lines);
     auto line = [&](std::string_view text) {
         const std::size_t n = std::min(share, remaining);
@@ -60,24 +60,7 @@ int main(int argc, char** argv) {
             out.clear();
         }
     };
-    for (;;) {
-        if (kept == block.size()) block.resize(block.size() * 2);
-        const ssize_t got = ::read(0, block.data() + kept, block.size() - kept);
-        if (got < 0) return 2;
-        if (got == 0) break;
-        const std::size_t filled = kept + static_cast<std::size_t>(got);
-        std::size_t start = 0;
-        for (;;) {
-            const void* lf = std::memchr(block.data() + start, '\n', filled - start);
-            if (lf == nullptr) break;
-            const auto stop = static_cast<std::size_t>(static_cast<const char*>(lf) - block.data());
-            line(std::string_view(block.data() + start, stop - start));
-            start = stop + 1;
-        }
-        kept = filled - start;
-        std::memmove(block.data(), block.data() + start, kept);
-    }
-    if (kept > 0) line(std::string_view(block.data(), kept));
+    if (!eolica::bench::ForEachInputLine(kBlockSize, line)) return 2;
     out.append(remaining, ',');
     return WriteAll(out.data(), out.size()) ? 0 : 2;
 }
