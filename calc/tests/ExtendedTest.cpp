@@ -4,6 +4,7 @@
 #include "Extended.h"
 #include "internal/PowersOfTen.h"
 #include "ExtendedBits.h"
+#include "HostX87.h"
 
 #include <gtest/gtest.h>
 
@@ -243,8 +244,6 @@ const Extended kSignallingNaNQuieted{true, 0x7FFF, 0xC000000000000005ULL};
 const Extended kSignallingNaN9{false, 0x7FFF, 0x8000000000000009ULL};
 const Extended kDefaultNaN{true, 0x7FFF, 0xC000000000000000ULL};
 
-enum class Op { kMultiply, kDivide, kAdd, kRoundToInteger };
-
 struct NonFiniteCase {
     const char* name;
     Op op;
@@ -350,48 +349,13 @@ TEST(ExtendedNonFinite, ComparesAndConvertsInfinitiesAndNaNs) {
     EXPECT_EQ(UINT64_MAX, ToUnsigned(kInf));
 }
 
-#if defined(__x86_64__) || defined(__i386__)
+#if defined(EOLICA_HOST_HAS_X87)
 // The host's 80-bit unit, with its default masked exceptions, gives the
 // same bits for every case of the table.
-Extended OnX87(Op op, const Extended& a, const Extended& b) {
-    static_assert(sizeof(long double) >= 10, "long double is the 80-bit format on x86");
-    auto toHost = [](const Extended& x) {
-        unsigned char bytes[sizeof(long double)] = {};
-        const std::uint16_t top = x.SignAndExponent();
-        std::memcpy(bytes, &x.significand, 8);
-        std::memcpy(bytes + 8, &top, 2);
-        long double value;
-        std::memcpy(&value, bytes, sizeof value);
-        return value;
-    };
-    volatile long double x = toHost(a);
-    volatile long double y = toHost(b);
-    volatile long double r = 0;
-    switch (op) {
-        case Op::kMultiply: r = x * y; break;
-        case Op::kDivide: r = x / y; break;
-        case Op::kAdd: r = x + y; break;
-        case Op::kRoundToInteger: {
-            long double v = x;
-            __asm__ volatile("frndint" : "+t"(v));
-            r = v;
-            break;
-        }
-    }
-    const long double result = r;
-    unsigned char bytes[sizeof(long double)];
-    std::memcpy(bytes, &result, sizeof result);
-    std::uint64_t significand;
-    std::uint16_t top;
-    std::memcpy(&significand, bytes, 8);
-    std::memcpy(&top, bytes + 8, 2);
-    return Extended((top & 0x8000) != 0, static_cast<std::uint16_t>(top & 0x7FFF), significand);
-}
-
 TEST(ExtendedNonFinite, TableMatchesTheHostsX87Unit) {
     for (const auto& c : kNonFiniteCases) {
         SCOPED_TRACE(c.name);
-        EXPECT_SAME_BITS(c.expected, OnX87(c.op, c.a, c.b));
+        EXPECT_SAME_BITS(c.expected, OnHardware(c.op, c.a, c.b));
     }
 }
 #endif

@@ -15,8 +15,9 @@
 #include <string>
 #include <vector>
 
-#if defined(__x86_64__) || defined(__i386__)
-#define EOLICA_HOST_HAS_X87 1
+#include "HostX87.h"
+
+#if defined(EOLICA_HOST_HAS_X87)
 #include <cfenv>
 #include <cmath>
 #include <cstring>
@@ -29,38 +30,10 @@ namespace {
 
 #if defined(EOLICA_HOST_HAS_X87)
 
-// The unit's format: a 64-bit significand with its integer bit stored, in
-// 10 bytes (padded to 12 or 16). Not a 64-bit double, not a 128-bit quad.
-static_assert(std::numeric_limits<long double>::digits == 64 && sizeof(long double) >= 10,
-              "long double is the 80-bit format on x86");
-
 constexpr std::uint64_t kTop = Extended::kIntegerBit;
 constexpr std::uint64_t kAllOnes = ~std::uint64_t{0};
 constexpr std::uint16_t kMaxFinite = Extended::kMaxExponent - 1;
 
-// The 80 bits in memory, little-endian: the significand, then sign and
-// exponent. The bytes past the tenth are padding.
-long double ToHardware(const Extended& x) {
-    unsigned char bytes[sizeof(long double)] = {};
-    const std::uint16_t top = x.SignAndExponent();
-    std::memcpy(bytes, &x.significand, 8);
-    std::memcpy(bytes + 8, &top, 2);
-    long double value;
-    std::memcpy(&value, bytes, sizeof value);
-    return value;
-}
-
-Extended FromHardware(long double value) {
-    unsigned char bytes[sizeof(long double)];
-    std::memcpy(bytes, &value, sizeof value);
-    std::uint64_t significand;
-    std::uint16_t top;
-    std::memcpy(&significand, bytes, 8);
-    std::memcpy(&top, bytes + 8, 2);
-    return Extended((top & 0x8000) != 0, static_cast<std::uint16_t>(top & 0x7FFF), significand);
-}
-
-enum class Op { kMultiply, kDivide, kAdd, kRoundToInteger };
 
 const char* Name(Op op) {
     switch (op) {
@@ -70,21 +43,6 @@ const char* Name(Op op) {
         case Op::kRoundToInteger: return "RoundToInteger";
     }
     return "?";
-}
-
-// The host's result. volatile keeps the compiler from folding or
-// reordering the operation: it happens at run time, in the 80-bit unit.
-Extended OnHardware(Op op, const Extended& a, const Extended& b) {
-    volatile long double x = ToHardware(a);
-    volatile long double y = ToHardware(b);
-    volatile long double r = 0;
-    switch (op) {
-        case Op::kMultiply: r = x * y; break;
-        case Op::kDivide: r = x / y; break;
-        case Op::kAdd: r = x + y; break;
-        case Op::kRoundToInteger: r = std::nearbyint(static_cast<long double>(x)); break;
-    }
-    return FromHardware(r);
 }
 
 // Our result, or nothing when EOverflow was thrown.
