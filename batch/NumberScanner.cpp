@@ -56,20 +56,10 @@ void NumberScanner::Feed(std::string_view bytes) {
                 }
                 [[fallthrough]];
             case State::kSign:
-                if (IsDigit(c)) {
-                    AddMantissaDigit(c);
-                    state_ = State::kInteger;
-                } else if (c == '.') {
-                    state_ = State::kFraction;
-                } else if (c == 'e' || c == 'E') {
-                    state_ = State::kExponentLetter;
-                } else {
-                    state_ = State::kFailed;
-                }
-                break;
             case State::kInteger:
                 if (IsDigit(c)) {
                     AddMantissaDigit(c);
+                    state_ = State::kInteger;
                 } else if (c == '.') {
                     state_ = State::kFraction;
                 } else if (c == 'e' || c == 'E') {
