@@ -18,8 +18,12 @@
     let calculator = null;
     let loading = null;
     let pressWaiting = false;
+    // The first load is the one the page's head started.
+    let started = self.eolicaLoading || null;
     function load() {
-        loading = EolicaCalculator.load(createEolicaModule).then((loaded) => {
+        const module = started || EolicaCalculator.load(createEolicaModule);
+        started = null;
+        loading = module.then((loaded) => {
             calculator = loaded;
             performance.mark("eolica-ready");
             keepOffline();

@@ -28,12 +28,16 @@ self.addEventListener("fetch", (event) => {
     const request = event.request;
     if (request.method !== "GET" || new URL(request.url).origin !== self.location.origin) return;
     event.respondWith((async () => {
-        const cache = await caches.open(CACHE);
         try {
             const response = await fetch(request);
-            if (response.ok) await cache.put(request, response.clone());
+            // The page gets its answer at once; the copy is kept after.
+            if (response.ok) {
+                const copy = response.clone();
+                event.waitUntil(caches.open(CACHE).then((cache) => cache.put(request, copy)));
+            }
             return response;
         } catch (offline) {
+            const cache = await caches.open(CACHE);
             const cached = await cache.match(request, {ignoreSearch: true});
             if (cached) return cached;
             if (request.mode === "navigate") {

@@ -59,9 +59,13 @@ function parseCsv(text) {
 describe("the WebAssembly calculation on the varied speeds", () => {
     test("gives byte for byte the native calculation's results", () => {
         const binary = path.join(ROOT, "build-web/raw-results");
+        // The calculation's sources, as its library lists them.
+        const library = fs.readFileSync(path.join(ROOT, "calc/CMakeLists.txt"), "utf8")
+            .match(/add_library\(eolica_calc[^)]*\)/)[0];
+        const sources = library.match(/[\w/]+\.cpp/g);
+        assert.ok(sources.includes("WindEnergy.cpp"), library);
         execFileSync("g++", ["-std=c++20", "-O2", "-I", path.join(ROOT, "calc"),
-                             ...["Extended", "SixByteReal", "NumberText", "WindEnergy", "CodePage"].map(
-                                 (name) => path.join(ROOT, "calc", `${name}.cpp`)),
+                             ...sources.map((name) => path.join(ROOT, "calc", name)),
                              path.join(__dirname, "raw-results.cpp"), "-o", binary]);
         const native = execFileSync(binary, [SPEEDS], {maxBuffer: 64 << 20});
         const ours = Buffer.from(lines.map((line) => rawLine(calculator.calculate(line)) + "\n").join(""), "utf8");
@@ -88,7 +92,10 @@ describe("the WebAssembly calculation on the varied speeds", () => {
         assert.equal(rows.length, lines.length);
         const unblank = (text) => (text ?? "").replace(/^ /, "");
         rows.forEach((row, i) => {
-            assert.equal(row[speed], lines[i]);
+            // A text that is no number and starts like a spreadsheet
+            // formula is echoed after an apostrophe.
+            const echo = row[speed].startsWith("'") && /^[=+\-@\t\r]/.test(lines[i]) ? row[speed].slice(1) : row[speed];
+            assert.equal(echo, lines[i]);
             const result = calculator.calculate(lines[i]);
             const ours = [result.power, result.day, result.year].map(unblank);
             assert.deepEqual(ours, results.map((at) => unblank(row[at])), `speed ${JSON.stringify(lines[i])}`);
