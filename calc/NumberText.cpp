@@ -200,8 +200,13 @@ bool ScanShort(std::string_view text, std::uint64_t& digits, std::int64_t& scale
             ++pos;
         }
         const std::size_t start = pos;
-        for (; pos < length && IsDigit(text[pos]); ++pos) exponent = exponent * 10 + (text[pos] - '0');
-        if (pos != length || pos == start || pos - start > kMaxExponentDigits) return false;
+        for (; pos < length && IsDigit(text[pos]); ++pos) {
+            // A longer exponent is the general scanner's; stopping here
+            // also keeps the value far inside 64 bits.
+            if (pos - start == kMaxExponentDigits) return false;
+            exponent = exponent * 10 + (text[pos] - '0');
+        }
+        if (pos != length || pos == start) return false;
         if (exponentNegative) exponent = -exponent;
     }
     scale = exponent - static_cast<std::int64_t>(fractionCount);
