@@ -50,27 +50,43 @@
         navigator.serviceWorker.register("sw.js").catch(() => {});
     }
 
-    // The box that is open, and the control that had the focus before it.
-    let openBox = null;
+    // The box that was shown last, and the control that had the focus
+    // before it.
+    let shownBox = null;
     let focusBeforeBox = null;
 
     function showBox(box, text) {
         box.querySelector(".message").textContent = text;
         focusBeforeBox = tabOrder.includes(document.activeElement) ? document.activeElement : edit1;
-        openBox = box;
+        shownBox = box;
         box.showModal();
         box.querySelector("button").focus();
     }
 
+    // Ends the shown box's turn once it is closed: the focus goes back where
+    // it was. The browser queues the box's close event, so a key pressed
+    // right after Esc can come first; every key and press therefore settles
+    // the box before it looks at it, and the close event only settles what
+    // is left.
+    function settleBox() {
+        if (!shownBox || shownBox.open) return;
+        shownBox = null;
+        const back = focusBeforeBox;
+        focusBeforeBox = null;
+        if (back) back.focus();
+    }
+    const boxIsOpen = () => {
+        settleBox();
+        return shownBox !== null;
+    };
+
     for (const box of [warningBox, errorBox]) {
         // OK, Enter on OK and Esc all close the box.
-        box.querySelector("button").addEventListener("click", () => box.close());
-        box.addEventListener("close", () => {
-            openBox = null;
-            const back = focusBeforeBox;
-            focusBeforeBox = null;
-            if (back) back.focus();
+        box.querySelector("button").addEventListener("click", () => {
+            box.close();
+            settleBox();
         });
+        box.addEventListener("close", settleBox);
     }
 
     // An error that ends a press: the error box, captioned with the program's
@@ -83,7 +99,7 @@
     // One press of "calcola": the results the calculation got to are written
     // before its warning or error is shown.
     function press() {
-        if (openBox) return;
+        if (boxIsOpen()) return;
         if (!calculator) {
             pressWaiting = true;
             if (!loading) load();
@@ -118,7 +134,7 @@
     }
 
     document.addEventListener("keydown", (event) => {
-        if (openBox) {
+        if (boxIsOpen()) {
             // The box's OK is its only control.
             if (event.key === "Tab") event.preventDefault();
             return;

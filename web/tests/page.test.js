@@ -165,6 +165,24 @@ describe("the calculation", () => {
         assert.deepEqual(await fields(), ["36", "0.50", "12.00", "4380.00"]);
     });
 
+    test("a press made at once after the box is closed gets its answer", async () => {
+        // Both clicks in one task: the browser's close event for the box
+        // comes after the second press.
+        await typeInto("Edit1", "");
+        await page.click("#Button1");
+        for (const second of ["", "36"]) {
+            const shown = await page.evaluate((speed) => {
+                document.querySelector("dialog[open] button").click();
+                document.getElementById("Edit1").value = speed;
+                document.getElementById("Button1").click();
+                return document.querySelector("dialog[open] .message")?.textContent ?? null;
+            }, second);
+            assert.equal(shown, second ? null : "Inserire la velocità del vento in km/h");
+        }
+        assert.deepEqual(await fields(), ["36", "0.50", "12.00", "4380.00"]);
+        assert.equal(await focused(), "Button1");
+    });
+
     test("7.5e13 writes the power and the day's energy, then shows the overflow error", async () => {
         await markResults();
         await typeInto("Edit1", "7.5e13");
