@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 // eolica-minimal-window: the comparison baseline of the window's start. The
 // least Qt Widgets program with the same nine controls (four labels, four
-// line edits, one button) at the same places, ending right after the first
-// frame.
+// line edits, one button) at the same places, in the same design font loaded
+// from the same file, ending right after the first frame.
 #include <QApplication>
+#include <QFont>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,6 +16,10 @@
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QWidget window;
+    QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/wine/fonts/ms_sans_serif.ttf"));
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(11);
+    window.setFont(font);
     window.setWindowTitle(QStringLiteral("calcolo energia eolica"));
     window.setFixedSize(300, 132);
     const struct {

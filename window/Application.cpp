@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFontDatabase>
+#include <QImage>
 #include <QMargins>
 #include <QPixmap>
 #include <QPointer>
@@ -15,6 +16,7 @@
 
 #include "CodePage.h"
 #include "FormRules.h"
+#include "icons/MAINICON.xpm"
 
 namespace {
 
@@ -79,9 +81,10 @@ void SetUpApplication() {
 }
 
 QIcon MainIcon() {
-    // The resource name has no extension: naming the format spares the
-    // image reader from guessing it at start-up.
-    return QIcon(QPixmap(QStringLiteral(":/icons/MAINICON"), "XPM"));
+    // The picture is compiled in as XPM data and decoded straight into an
+    // image: no resource look-up, no image reader and none of the image
+    // format plug-ins it would load before the first frame.
+    return QIcon(QPixmap::fromImage(QImage(MAINICON)));
 }
 
 void ShowMessageBox(QMessageBox::Icon icon, const QString& caption, const QString& text) {
