@@ -18,11 +18,13 @@
     let calculator = null;
     let loading = null;
     let pressWaiting = false;
-    // The first load is the one the page's head started.
-    let started = self.eolicaLoading || null;
+    // The module is held in the page; a browser that cannot compile it there
+    // fetches eolica.wasm instead.
+    const embedded = byId("eolica-wasm");
     function load() {
-        const module = started || EolicaCalculator.load(createEolicaModule);
-        started = null;
+        const module = new Promise((resolve) => {
+            resolve(EolicaCalculator.loadNow(createEolicaModule, EolicaCalculator.fromBase64(embedded.textContent.trim())));
+        }).catch(() => EolicaCalculator.load(createEolicaModule));
         loading = module.then((loaded) => {
             calculator = loaded;
             performance.mark("eolica-ready");
