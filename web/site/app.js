@@ -174,6 +174,12 @@
     }
 
     load();
-    enter(edit1);
+    // The speed field takes the focus at the first frame: by its autofocus,
+    // or here where the browser skips that. Focusing it now would force the
+    // page's first style and layout while the page is still being read,
+    // before the calculation is ready.
+    requestAnimationFrame(() => {
+        if (!tabOrder.includes(document.activeElement) && !boxIsOpen()) enter(edit1);
+    });
 
 })();
