@@ -3,10 +3,9 @@
 # calculation's module inside it, so that a visit needs one request.
 #   cmake -DSOURCE=index.html -DPAGE_ASSETS=folder -DBUILT_ASSETS=folder
 #         -DPYTHON=python3 -DOUTPUT=site/index.html -P Inline.cmake
-# Each <link rel="stylesheet" href="F"> and <script src="F" ...></script>
-# in SOURCE is replaced by the contents of F (a script keeps its other
-# attributes), taken from PAGE_ASSETS (the page's own files) or, failing
-# that, BUILT_ASSETS (the built loader).
+# Each <link rel="stylesheet" href="F"> and <script src="F"></script> in
+# SOURCE is replaced by the contents of F, taken from PAGE_ASSETS (the
+# page's own files) or, failing that, BUILT_ASSETS (the built loader).
 # Each <script type="application/wasm-base64" data-embed="F"></script> gets
 # the bytes of F from BUILT_ASSETS as its text, in base64 (PYTHON writes it:
 # the build of the module needs Python already, and CMake alone takes
@@ -37,12 +36,11 @@ foreach(link IN LISTS links)
   string(REPLACE "${link}" "<style>\n${text}</style>" page "${page}")
 endforeach()
 
-string(REGEX MATCHALL "<script src=\"[^\"]+\"[^>]*></script>" scripts "${page}")
+string(REGEX MATCHALL "<script src=\"[^\"]+\"></script>" scripts "${page}")
 foreach(script IN LISTS scripts)
-  string(REGEX REPLACE "<script src=\"([^\"]+)\".*" "\\1" name "${script}")
-  string(REGEX REPLACE "<script src=\"[^\"]+\"([^>]*)></script>" "\\1" attributes "${script}")
+  string(REGEX REPLACE ".*src=\"([^\"]+)\".*" "\\1" name "${script}")
   find_asset("${name}" text)
-  string(REPLACE "${script}" "<script${attributes}>\n${text}</script>" page "${page}")
+  string(REPLACE "${script}" "<script>\n${text}</script>" page "${page}")
 endforeach()
 
 string(REGEX MATCHALL "<script [^>]*type=\"application/wasm-base64\" data-embed=\"[^\"]+\"></script>" blocks "${page}")
