@@ -1,11 +1,15 @@
 # SPDX-License-Identifier: MIT
-# Writes the site's page with its style sheet and scripts inside it, so that
-# a visit needs two requests: the page and the calculation's eolica.wasm.
+# Writes the site's page with its style sheet, its scripts and the
+# calculation's module inside it, so that a visit needs one request.
 #   cmake -DSOURCE=index.html -DPAGE_ASSETS=folder -DBUILT_ASSETS=folder
-#         -DOUTPUT=site/index.html -P Inline.cmake
+#         -DPYTHON=python3 -DOUTPUT=site/index.html -P Inline.cmake
 # Each <link rel="stylesheet" href="F"> and <script src="F"></script> in
 # SOURCE is replaced by the contents of F, taken from PAGE_ASSETS (the
 # page's own files) or, failing that, BUILT_ASSETS (the built loader).
+# Each <script type="application/wasm-base64" data-embed="F"></script> gets
+# the bytes of F from BUILT_ASSETS as its text, in base64 (PYTHON writes it:
+# the build of the module needs Python already, and CMake alone takes
+# seconds for it).
 
 file(READ "${SOURCE}" page)
 
@@ -37,6 +41,23 @@ foreach(script IN LISTS scripts)
   string(REGEX REPLACE ".*src=\"([^\"]+)\".*" "\\1" name "${script}")
   find_asset("${name}" text)
   string(REPLACE "${script}" "<script>\n${text}</script>" page "${page}")
+endforeach()
+
+string(REGEX MATCHALL "<script [^>]*type=\"application/wasm-base64\" data-embed=\"[^\"]+\"></script>" blocks "${page}")
+foreach(block IN LISTS blocks)
+  string(REGEX REPLACE ".*data-embed=\"([^\"]+)\".*" "\\1" name "${block}")
+  if(NOT EXISTS "${BUILT_ASSETS}/${name}")
+    message(FATAL_ERROR "${name} is not in ${BUILT_ASSETS}")
+  endif()
+  execute_process(
+    COMMAND "${PYTHON}" -c "import base64, sys; sys.stdout.write(base64.b64encode(open(sys.argv[1], 'rb').read()).decode('ascii'))"
+            "${BUILT_ASSETS}/${name}"
+    OUTPUT_VARIABLE encoded RESULT_VARIABLE failed)
+  if(failed OR encoded STREQUAL "")
+    message(FATAL_ERROR "${name} could not be written in base64 (${failed})")
+  endif()
+  string(REGEX REPLACE " data-embed=\"[^\"]+\"></script>" ">${encoded}</script>" embedded "${block}")
+  string(REPLACE "${block}" "${embedded}" page "${page}")
 endforeach()
 
 file(WRITE "${OUTPUT}" "${page}")

@@ -18,11 +18,13 @@
     let calculator = null;
     let loading = null;
     let pressWaiting = false;
-    // The first load is the one the page's head started.
-    let started = self.eolicaLoading || null;
+    // The module is held in the page; a browser that cannot compile it there
+    // fetches eolica.wasm instead.
+    const embedded = byId("eolica-wasm");
     function load() {
-        const module = started || EolicaCalculator.load(createEolicaModule);
-        started = null;
+        const module = new Promise((resolve) => {
+            resolve(EolicaCalculator.loadNow(createEolicaModule, EolicaCalculator.fromBase64(embedded.textContent.trim())));
+        }).catch(() => EolicaCalculator.load(createEolicaModule));
         loading = module.then((loaded) => {
             calculator = loaded;
             performance.mark("eolica-ready");
@@ -172,6 +174,12 @@
     }
 
     load();
-    enter(edit1);
+    // The speed field takes the focus at the first frame: by its autofocus,
+    // or here where the browser skips that. Focusing it now would force the
+    // page's first style and layout while the page is still being read,
+    // before the calculation is ready.
+    requestAnimationFrame(() => {
+        if (!tabOrder.includes(document.activeElement) && !boxIsOpen()) enter(edit1);
+    });
 
 })();

@@ -45,9 +45,48 @@
         return factory(options || {}).then(wrap);
     }
 
+    /// Loads the module from its bytes (a Uint8Array) without waiting:
+    /// compiled and instantiated before this returns, so the promise (of
+    /// the calculator above) settles at the next microtask checkpoint. It
+    /// is rejected if the browser cannot compile or instantiate the module
+    /// here, e.g. one that allows only small modules to be compiled on the
+    /// page's thread.
+    /// Example: loadNow(createEolicaModule, bytes).then((c) => c.calculate("36").year)
+    /// gives "4380.00".
+    function loadNow(factory, bytes) {
+        return new Promise((resolve, reject) => {
+            const compiled = new WebAssembly.Module(bytes);
+            factory({
+                instantiateWasm(imports, receive) {
+                    // The loader swallows an error thrown here and then never
+                    // settles its promise: the failure is passed on directly.
+                    try {
+                        const instance = new WebAssembly.Instance(compiled, imports);
+                        receive(instance);
+                        return instance.exports;
+                    } catch (error) {
+                        reject(error);
+                        return {};
+                    }
+                },
+            }).then(resolve, reject);
+        }).then(wrap);
+    }
+
+    /// The bytes of a base64 text (no blanks), as a Uint8Array.
+    /// Example: fromBase64("AGFzbQ==") gives [0x00, 0x61, 0x73, 0x6d].
+    function fromBase64(text) {
+        if (typeof Uint8Array.fromBase64 === "function") return Uint8Array.fromBase64(text);
+        const binary = atob(text);
+        const bytes = new Uint8Array(binary.length);
+        for (let i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
+        return bytes;
+    }
+
+    const api = {load, loadNow, fromBase64};
     if (typeof module === "object" && module.exports) {
-        module.exports = {load};
+        module.exports = api;
     } else {
-        root.EolicaCalculator = {load};
+        root.EolicaCalculator = api;
     }
 })(typeof self === "object" ? self : globalThis);

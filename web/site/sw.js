@@ -21,7 +21,12 @@ self.addEventListener("install", (event) => {
 });
 
 self.addEventListener("activate", (event) => {
-    event.waitUntil(self.clients.claim());
+    event.waitUntil((async () => {
+        // The browser asks the server for the page while this worker starts,
+        // instead of after.
+        if (self.registration.navigationPreload) await self.registration.navigationPreload.enable();
+        await self.clients.claim();
+    })());
 });
 
 self.addEventListener("fetch", (event) => {
@@ -29,7 +34,7 @@ self.addEventListener("fetch", (event) => {
     if (request.method !== "GET" || new URL(request.url).origin !== self.location.origin) return;
     event.respondWith((async () => {
         try {
-            const response = await fetch(request);
+            const response = (request.mode === "navigate" && await event.preloadResponse) || await fetch(request);
             // The page gets its answer at once; the copy is kept after.
             if (response.ok) {
                 const copy = response.clone();

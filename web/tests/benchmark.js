@@ -4,7 +4,9 @@
 //   - the whole site, each file gzip-compressed at level 9;
 //   - from navigation to a page that answers a press, in headless Chromium
 //     from a local server: first visits, each with a fresh profile, and
-//     later visits served by the site's service worker;
+//     later visits served by the site's service worker, beside an empty
+//     page visited in turns with it; and, for the first visits, to the
+//     page's first paint, which follows the moment it is ready;
 //   - one press of "calcola": the click handler's run, from the speed in
 //     Edit1 to the three results written, timed over many presses.
 "use strict";
@@ -61,34 +63,48 @@ async function readyWithCpu(page, url) {
     return {ready, thread: metric("ThreadTime"), process: metric("ProcessTime"), tasks: metric("TaskDuration")};
 }
 
-async function visits(server, label) {
-    const first = [];
-    const later = [];
-    const thread = [];
-    const process = [];
-    const tasks = [];
+// The time of the page's first paint, waited for (ms from the start of the
+// navigation).
+async function firstPaint(page) {
+    await page.waitForFunction(() => performance.getEntriesByName("first-paint").length > 0);
+    return page.evaluate(() => performance.getEntriesByName("first-paint")[0].startTime);
+}
+
+// First and later visits to each site, taken in turns so that every site
+// meets the same load of the machine: sites is [{label, server, painted}],
+// painted saying whether its first paint is measured too.
+async function visits(sites) {
+    const figures = sites.map(() => ({first: [], later: [], painted: [], thread: [], process: [], tasks: []}));
     for (let i = 0; i < VISITS; ++i) {
-        const browser = await launchBrowser();
-        try {
-            const page = await browser.context.newPage();
-            const visit = await readyWithCpu(page, server.origin + "/");
-            first.push(visit.ready);
-            thread.push(visit.thread);
-            process.push(visit.process);
-            tasks.push(visit.tasks);
-            await page.evaluate(() => navigator.serviceWorker?.getRegistration().then((r) => r && navigator.serviceWorker.ready));
-            await page.close();
-            const again = await browser.context.newPage();
-            later.push(await readyAfter(again, server.origin + "/"));
-        } finally {
-            await browser.close();
+        for (const [at, site] of sites.entries()) {
+            const figure = figures[at];
+            const browser = await launchBrowser();
+            try {
+                const page = await browser.context.newPage();
+                const visit = await readyWithCpu(page, site.server.origin + "/");
+                figure.first.push(visit.ready);
+                figure.thread.push(visit.thread);
+                figure.process.push(visit.process);
+                figure.tasks.push(visit.tasks);
+                if (site.painted) figure.painted.push(await firstPaint(page));
+                await page.evaluate(() => navigator.serviceWorker?.getRegistration().then((r) => r && navigator.serviceWorker.ready));
+                await page.close();
+                const again = await browser.context.newPage();
+                figure.later.push(await readyAfter(again, site.server.origin + "/"));
+            } finally {
+                await browser.close();
+            }
         }
     }
-    console.log(`${label}: navigation to ready, first visit (ms): ${range(first)} over ${VISITS} fresh profiles`);
-    console.log(`${label}: navigation to ready, later visit (ms): ${range(later)}`);
-    console.log(`${label}: first visit, main thread's processor time by ready (ms): ${range(thread)}`);
-    console.log(`${label}: first visit, main thread's task time by ready (ms): ${range(tasks)}`);
-    console.log(`${label}: first visit, renderer's processor time by ready (ms): ${range(process)}`);
+    for (const [at, {label}] of sites.entries()) {
+        const figure = figures[at];
+        console.log(`${label}: navigation to ready, first visit (ms): ${range(figure.first)} over ${VISITS} fresh profiles`);
+        if (figure.painted.length) console.log(`${label}: navigation to first paint, first visit (ms): ${range(figure.painted)}`);
+        console.log(`${label}: navigation to ready, later visit (ms): ${range(figure.later)}`);
+        console.log(`${label}: first visit, main thread's processor time by ready (ms): ${range(figure.thread)}`);
+        console.log(`${label}: first visit, main thread's task time by ready (ms): ${range(figure.tasks)}`);
+        console.log(`${label}: first visit, renderer's processor time by ready (ms): ${range(figure.process)}`);
+    }
 }
 
 async function presses(server) {
@@ -130,8 +146,8 @@ async function presses(server) {
     const empty = await serveSite(emptyRoot);
     const server = await serveSite();
     try {
-        await visits(empty, "empty page");
-        await visits(server, "eolica");
+        await visits([{label: "empty page", server: empty, painted: false},
+                      {label: "eolica", server, painted: true}]);
         await presses(server);
     } finally {
         await server.close();

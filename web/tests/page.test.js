@@ -336,12 +336,40 @@ describe("the site", () => {
         assert.deepEqual(foreign, []);
     });
 
+    test("answers from the page alone: a visit asks for no module", async () => {
+        const own = await serveSite();
+        const visit = await browser.context.newPage();
+        const requested = [];
+        visit.on("request", (request) => requested.push(new URL(request.url()).pathname));
+        try {
+            await visit.goto(own.origin + "/");
+            await visit.waitForFunction(() => performance.getEntriesByName("eolica-ready").length > 0);
+            await visit.keyboard.type("36");
+            await visit.click("#Button1");
+            const results = await visit.evaluate(() => ["Edit2", "Edit3", "Edit4"].map((id) => document.getElementById(id).value));
+            assert.deepEqual(results, ["0.50", "12.00", "4380.00"]);
+            assert.ok(requested.includes("/"), requested.join(" "));
+            assert.ok(!requested.some((name) => name.endsWith(".wasm")), requested.join(" "));
+        } finally {
+            await visit.close();
+            await own.close();
+        }
+    });
+
     test("a calculation that cannot be loaded is reported at the press, and the next press loads it", async () => {
         const own = await serveSite();
         const visit = await browser.context.newPage();
         visit.on("pageerror", (error) => assert.fail(`error on the page: ${error.message}`));
         try {
-            // The context's route also stops the requests of the site's service worker.
+            // A browser that compiles no module on the page's thread: the page
+            // falls back to fetching eolica.wasm, which fails first. The
+            // context's route also stops the requests of the site's service
+            // worker.
+            await visit.addInitScript(() => {
+                WebAssembly.Module = function () {
+                    throw new RangeError("WebAssembly.Module(): the module is too large for this thread");
+                };
+            });
             await browser.context.route("**/eolica.wasm", (route) => route.abort());
             await visit.goto(own.origin + "/");
             await visit.keyboard.type("36");
