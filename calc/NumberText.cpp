@@ -127,6 +127,48 @@ Extended FoldDigits(std::string_view integerDigits, std::string_view fractionDig
 #if defined(__SIZEOF_INT128__)
 __extension__ using Wide = unsigned __int128;
 
+// Each power of ten above shifted left until its top bit is set, and the
+// reciprocal of that shifted power for the division below:
+// floor((2^128 - 1) / d) - 2^64.
+constexpr std::array<int, 20> kPowerOfTenShifts = [] {
+    std::array<int, 20> shifts{};
+    for (std::size_t i = 0; i < shifts.size(); ++i) shifts[i] = std::countl_zero(kExactPowersOfTen[i]);
+    return shifts;
+}();
+constexpr std::array<std::uint64_t, 20> kPowerOfTenReciprocals = [] {
+    std::array<std::uint64_t, 20> reciprocals{};
+    for (std::size_t i = 0; i < reciprocals.size(); ++i) {
+        const std::uint64_t d = kExactPowersOfTen[i] << kPowerOfTenShifts[i];
+        reciprocals[i] = static_cast<std::uint64_t>(~Wide{0} / d);  // the 2^64 falls off
+    }
+    return reciprocals;
+}();
+
+// floor((high × 2^64 + low) / d) and its remainder, for a d with its top
+// bit set, high < d and the reciprocal v = floor((2^128 - 1) / d) - 2^64:
+// the two-by-one division by an invariant divisor of Möller and Granlund
+// ("Improved division by invariant integers", 2011, algorithm 4): one
+// product with v gives a candidate quotient, and the two corrections, which
+// that paper proves sufficient, make quotient and remainder exact. The sums
+// wrap modulo 2^128 and 2^64 as the algorithm intends.
+std::uint64_t DivideByNormalized(std::uint64_t high, std::uint64_t low, std::uint64_t d, std::uint64_t v,
+                                 std::uint64_t& remainder) {
+    assert((d >> 63) != 0 && high < d);
+    const Wide estimate = static_cast<Wide>(v) * high + ((static_cast<Wide>(high) << 64) | low);
+    std::uint64_t q = static_cast<std::uint64_t>(estimate >> 64) + 1;
+    std::uint64_t r = low - q * d;  // modulo 2^64
+    if (r > static_cast<std::uint64_t>(estimate)) {
+        --q;
+        r += d;
+    }
+    if (r >= d) {
+        ++q;
+        r -= d;
+    }
+    remainder = r;
+    return q;
+}
+
 // a × 2^power / 10^n for an integer a >= 1 and n in 1..19, correctly
 // rounded to extended, ties to even, for a quotient in the normal range
 // (the caller makes sure). Both operands are exact (10^n < 2^64), so this
@@ -135,13 +177,15 @@ __extension__ using Wide = unsigned __int128;
 // q = floor(A × 2^63 / P) when A >= P, else floor(A × 2^64 / P), lies in
 // [2^63, 2^64) and the remainder decides the rounding.
 Extended DivideByExactPowerOfTen(std::uint64_t a, std::int32_t power, std::size_t n) {
-    const std::uint64_t p = kExactPowersOfTen[n];
-    const int aShift = std::countl_zero(a), pShift = std::countl_zero(p);
-    const std::uint64_t top = a << aShift, divisor = p << pShift;
+    const int aShift = std::countl_zero(a), pShift = kPowerOfTenShifts[n];
+    const std::uint64_t top = a << aShift, divisor = kExactPowersOfTen[n] << pShift;
     const bool atLeast = top >= divisor;
-    const Wide numerator = static_cast<Wide>(top) << (atLeast ? 63 : 64);
-    std::uint64_t q = static_cast<std::uint64_t>(numerator / divisor);
-    const std::uint64_t remainder = static_cast<std::uint64_t>(numerator % divisor);
+    // The numerator top × 2^63 or top × 2^64 as two words, the high one
+    // below the divisor.
+    const std::uint64_t high = atLeast ? top >> 1 : top;
+    const std::uint64_t low = atLeast ? top << 63 : 0;
+    std::uint64_t remainder = 0;
+    std::uint64_t q = DivideByNormalized(high, low, divisor, kPowerOfTenReciprocals[n], remainder);
     std::int32_t exponent = Extended::kBias + power + pShift - aShift - (atLeast ? 0 : 1);
     const std::uint64_t rest = divisor - remainder;  // remainder > rest: above half
     if (remainder > rest || (remainder == rest && (q & 1) != 0)) {
@@ -326,12 +370,18 @@ void PutNineDigits(char* out, std::uint32_t v) {
 
 // The 128-bit product a × b as two words.
 void MultiplyWide(std::uint64_t a, std::uint64_t b, std::uint64_t& high, std::uint64_t& low) {
+#if defined(__SIZEOF_INT128__)
+    const Wide product = static_cast<Wide>(a) * b;
+    high = static_cast<std::uint64_t>(product >> 64);
+    low = static_cast<std::uint64_t>(product);
+#else
     const std::uint64_t aLo = a & 0xFFFFFFFFu, aHi = a >> 32;
     const std::uint64_t bLo = b & 0xFFFFFFFFu, bHi = b >> 32;
     const std::uint64_t ll = aLo * bLo, lh = aLo * bHi, hl = aHi * bLo, hh = aHi * bHi;
     const std::uint64_t mid = (ll >> 32) + (lh & 0xFFFFFFFFu) + (hl & 0xFFFFFFFFu);
     low = (mid << 32) | (ll & 0xFFFFFFFFu);
     high = hh + (lh >> 32) + (hl >> 32) + (mid >> 32);
+#endif
 }
 
 // RoundToInteger(Multiply(m, 10^17)) for a normal m with 2^-64 <= m < 16,

@@ -78,6 +78,36 @@ TEST(ReadNumberIntegerPath, GivesTheBitsOfTheFoldAndScaleSteps) {
     }
 }
 
+TEST(ReadNumberIntegerPath, DividesByEachPowerOfTenAsTheExtendedDivision) {
+    // An integer of up to 20 digits over 10^n, n = 1..19, is one correctly
+    // rounded division of two exact values: the integer path must give
+    // Divide's bits. The integers lie next to multiples of 10^n (quotients
+    // exact or just off), at the powers of two where the operands' shifts
+    // change, and at the top of 64 bits.
+    std::uint64_t state = 0x8CB92BA72F3D8DD7ULL;
+    std::uint64_t power = 1;
+    for (int n = 1; n <= 19; ++n) {
+        power *= 10;
+        std::vector<std::uint64_t> integers = {1, 2, 3, 7, UINT64_MAX, UINT64_MAX - 1,
+                                               std::uint64_t{1} << 63};
+        for (const std::uint64_t k : {std::uint64_t{1}, std::uint64_t{2}, std::uint64_t{3},
+                                      UINT64_MAX / power, UINT64_MAX / power / 2 + 1, Next(state) % (UINT64_MAX / power) + 1}) {
+            for (const std::uint64_t multiple : {k * power, k * power - 1, k * power + 1}) integers.push_back(multiple);
+        }
+        for (int bit = 0; bit < 64; ++bit) {
+            const std::uint64_t two = std::uint64_t{1} << bit;
+            integers.insert(integers.end(), {two, two + 1, two - 1, two | (Next(state) & (two - 1))});
+        }
+        for (const std::uint64_t a : integers) {
+            if (a == 0) continue;
+            const std::string text = std::to_string(a) + "e-" + std::to_string(n);
+            const ReadResult read = ReadNumber(text);
+            ASSERT_EQ(read.code, 0) << text;
+            EXPECT_EQ(Bits(read.value), Bits(Divide(Extended::FromUnsigned(a), PowerOfTen(n)))) << text;
+        }
+    }
+}
+
 TEST(DecimalExpansionIntegerPath, GivesTheDigitsOfTheRoundedProduct) {
     std::uint64_t state = 0xD1B54A32D192ED03ULL;
     auto check = [](const Extended& m) {
