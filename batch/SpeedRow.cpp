@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "SpeedRow.h"
 
+#include <cassert>
 #include <optional>
 
 #include "CodePage.h"
@@ -32,11 +33,13 @@ std::string_view MessageText(Outcome outcome) {
 // leading blank (which stands for the plus sign) goes. The result texts are
 // ASCII, so they are UTF-8 as they stand.
 void AssignResult(std::string& field, const std::optional<std::string>& text) {
-    field.clear();
-    if (!text) return;
+    if (!text) {
+        field.clear();
+        return;
+    }
     std::string_view value = *text;
     if (!value.empty() && value.front() == ' ') value.remove_prefix(1);
-    field.append(value);
+    field.assign(value);
 }
 
 // Whether the whole text follows the number syntax.
@@ -64,14 +67,18 @@ bool NeedsApostrophe(std::string_view line, Outcome outcome) {
     return false;
 }
 
-// The fields after the speed, from the comma that ends it to the LF.
+// The fields after the speed, from the comma that ends it to the LF. The
+// results are numbers without a leading blank and the status is one word:
+// neither ever needs quotes, so they go to out as they are.
 void AppendResultFields(std::string& out, const SpeedRow& row) {
     for (const std::string_view field : {std::string_view(row.power), std::string_view(row.day),
-                                         std::string_view(row.year), row.status,
-                                         std::string_view(row.message)}) {
+                                         std::string_view(row.year), row.status}) {
+        assert(!CsvNeedsQuotes(field));
         out.push_back(',');
-        AppendCsvField(out, field);
+        out.append(field);
     }
+    out.push_back(',');
+    AppendCsvField(out, row.message);
     out.push_back('\n');
 }
 
@@ -106,11 +113,17 @@ bool StartsLikeFormula(char first) {
 
 void CalculateSpeedRow(std::string_view line, SpeedRow& row) {
     const Calculation result = Calculate(line);
-    row.speed.clear();
-    if (NeedsApostrophe(line, result.outcome)) row.speed.push_back('\'');
-    Utf8Echo echo;
-    echo.Append(row.speed, line);
-    echo.Finish(row.speed);
+    if (result.outcome == Outcome::kComputed) {
+        // A computed line is a number: ASCII without NULs, which the echo
+        // passes as it is, and never given the apostrophe.
+        row.speed.assign(line);
+    } else {
+        row.speed.clear();
+        if (NeedsApostrophe(line, result.outcome)) row.speed.push_back('\'');
+        Utf8Echo echo;
+        echo.Append(row.speed, line);
+        echo.Finish(row.speed);
+    }
     AssignResults(result, row);
 }
 
