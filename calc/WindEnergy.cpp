@@ -9,6 +9,10 @@
 namespace eolica {
 namespace {
 
+// 24 and 365, exact: 1.5 × 2^4 and 1.42578125 × 2^8.
+constexpr Extended kHoursPerDay{false, Extended::kBias + 4, 0xC000000000000000ULL};
+constexpr Extended kDaysPerYear{false, Extended::kBias + 8, 0xB680000000000000ULL};
+
 // The calculation proper; fills `out` as each result is known, so that an
 // EOverflow leaves exactly the results produced before it.
 void Run(std::string_view text, Calculation& out) {
@@ -18,24 +22,23 @@ void Run(std::string_view text, Calculation& out) {
     }
     const ReadResult read = ReadNumber(text);
     // Stored before the code is looked at: a malformed text's partial value
-    // can still overflow the storage format.
-    SixByteReal speed = FromExtended(read.value);
+    // can still overflow the storage format. Each working value is kept as
+    // the extended value its storage holds.
+    const Extended speed = RoundToStored(read.value);
     if (read.code != 0) {
         out.outcome = Outcome::kMalformed;
         return;
     }
-    speed = FromExtended(Multiply(ToExtended(speed), SpeedToMetresPerSecond));
-
-    const Extended s = ToExtended(speed);
+    const Extended s = RoundToStored(Multiply(speed, SpeedToMetresPerSecond));
     const Extended cube = Multiply(s, Multiply(s, s));
-    SixByteReal result = FromExtended(Multiply(cube, PowerCoefficient));
-    out.power = WriteFixed(ToExtended(result), 2);
+    Extended result = RoundToStored(Multiply(cube, PowerCoefficient));
+    out.power = WriteFixed(result, 2);
 
-    result = FromExtended(Multiply(ToExtended(result), Extended::FromUnsigned(24)));
-    out.day = WriteFixed(ToExtended(result), 2);
+    result = RoundToStored(Multiply(result, kHoursPerDay));
+    out.day = WriteFixed(result, 2);
 
-    result = FromExtended(Multiply(ToExtended(result), Extended::FromUnsigned(365)));
-    out.year = WriteFixed(ToExtended(result), 2);
+    result = RoundToStored(Multiply(result, kDaysPerYear));
+    out.year = WriteFixed(result, 2);
     out.outcome = Outcome::kComputed;
 }
 
