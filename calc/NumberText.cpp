@@ -461,12 +461,19 @@ Extended DivideByPowerOfTen(const Extended& m, std::int64_t step) {
     return true;
 }
 
-}  // namespace
+// The decimal expansion as numbers: the sign, D, and the rounded m × 10^17
+// as one integer (below 16 × 10^17; 10^18 or more when it has the leading
+// "1"). Its decimal digits, padded to 18, are DecimalExpansion's string.
+struct Expansion {
+    bool negative = false;
+    std::int32_t exponent = 0;
+    std::uint64_t integer = 0;
+};
 
-DecimalDigits DecimalExpansion(const Extended& x) {
+Expansion Expand(const Extended& x) {
     assert(x.IsFinite());
-    DecimalDigits d;
-    d.negative = x.negative;
+    Expansion e;
+    e.negative = x.negative;
     Extended m = Abs(x);
 
     // Bring m into [1, 16) by powers of ten, counting them in D. The
@@ -482,13 +489,21 @@ DecimalDigits DecimalExpansion(const Extended& x) {
         }
     }
     // At most log10 of the largest finite value, about 4932.
-    d.exponent = static_cast<std::int32_t>(decimalExponent);
+    e.exponent = static_cast<std::int32_t>(decimalExponent);
 
-    // 18 digits of m × 10^17, with a leading "1" in front when m >= 10.
-    std::uint64_t integer = 0;
-    if (!ExpansionInteger(m, integer)) {
-        integer = ToUnsigned(RoundToInteger(Multiply(m, PowerOfTen(kExpansionDigits - 1))));
+    // m × 10^17 rounded: 18 digits, with a leading "1" in front when m >= 10.
+    if (!ExpansionInteger(m, e.integer)) {
+        e.integer = ToUnsigned(RoundToInteger(Multiply(m, PowerOfTen(kExpansionDigits - 1))));
     }
+    return e;
+}
+
+// The expansion's integer as its digit string.
+DecimalDigits DigitsOf(const Expansion& e) {
+    DecimalDigits d;
+    d.negative = e.negative;
+    d.exponent = e.exponent;
+    std::uint64_t integer = e.integer;
     constexpr std::uint64_t kTenToThe18 = 1000000000000000000ULL;
     const bool extraOne = integer >= kTenToThe18;
     if (extraOne) integer -= kTenToThe18;
@@ -501,6 +516,44 @@ DecimalDigits DecimalExpansion(const Extended& x) {
     PutNineDigits(first + 9, static_cast<std::uint32_t>(integer % kTenToThe9));
     return d;
 }
+
+// Fixed notation straight from the expansion's integer, when the digit
+// deciding the rounding is still one of its digits (D + 2 + decimals at
+// most its 18 or 19): the printed digits are the integer without its last
+// ones, plus 1 when the first dropped digit is 5 or more, which is what
+// rounding the digit string gives, a carry out of the first digit
+// included. Returns false, writing nothing, for longer texts.
+bool FormatFixedFromInteger(const Expansion& e, int decimals, std::string& text) {
+    constexpr std::uint64_t kTenToThe18 = 1000000000000000000ULL;
+    const int count = kExpansionDigits + (e.integer >= kTenToThe18 ? 1 : 0);
+    const int printed = e.exponent + 1 + (count - kExpansionDigits) + decimals;
+    if (printed + 1 > count) return false;
+    // At most 18 digits go; the first of them decides.
+    const std::uint64_t kept = e.integer / kExactPowersOfTen[static_cast<std::size_t>(count - printed - 1)];
+    std::uint64_t value = kept / 10 + (kept % 10 >= 5 ? 1 : 0);
+    // The digits from the last, the point before the last `decimals` of
+    // them, at least `printed` digits (leading zeros kept), then the sign.
+    std::array<char, 48> buffer;
+    char* p = buffer.data() + buffer.size();
+    int written = 0;
+    auto putDigit = [&] {
+        *--p = static_cast<char>('0' + value % 10);
+        value /= 10;
+        ++written;
+    };
+    while (written < decimals) putDigit();
+    if (decimals > 0) *--p = '.';
+    do {
+        putDigit();
+    } while (value != 0 || written < printed);
+    if (e.negative) *--p = '-';
+    text.assign(p, static_cast<std::size_t>(buffer.data() + buffer.size() - p));
+    return true;
+}
+
+}  // namespace
+
+DecimalDigits DecimalExpansion(const Extended& x) { return DigitsOf(Expand(x)); }
 
 std::string FormatFixed(const DecimalDigits& d, int decimals) {
     assert(IsDigitString(d));
@@ -563,8 +616,12 @@ std::string FormatScientific(const DecimalDigits& d) {
 std::string WriteFixed(const Extended& x, int decimals) {
     if (x.IsNaN()) return "NAN";
     if (x.IsInfinity()) return x.negative ? "-INF" : "INF";
-    const DecimalDigits d = DecimalExpansion(x);
-    return d.exponent > kMaxFixedExponent ? FormatScientific(d) : FormatFixed(d, decimals);
+    const Expansion e = Expand(x);
+    if (e.exponent > kMaxFixedExponent) return FormatScientific(DigitsOf(e));
+    decimals = std::clamp(decimals, 0, kMaxDecimals);
+    std::string text;
+    if (FormatFixedFromInteger(e, decimals, text)) return text;
+    return FormatFixed(DigitsOf(e), decimals);
 }
 
 }  // namespace eolica

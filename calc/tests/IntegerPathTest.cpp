@@ -188,5 +188,38 @@ TEST(DecimalExpansionIntegerPath, ScalesByTheSameQuotientAsTheExtendedDivision) 
     }
 }
 
+TEST(WriteFixedIntegerPath, GivesTheTextOfTheRoundedDigitString) {
+    // Fixed notation is cut and rounded from the 18-digit string; the
+    // writer does it on the expansion's integer while the deciding digit is
+    // one of its digits. Both must give the same text on each side of that
+    // handover (D + 2 + decimals = 18 or 19 digits), for carries through
+    // every printed digit (9.995, 999.5), values below 1, negative values
+    // and both 18- and 19-digit strings.
+    std::uint64_t state = 0xA0761D6478BD642FULL;
+    std::vector<Extended> values;
+    for (const char* text : {"9.995", "99.995", "999.5", "0.005", "0.0049", "0.5", "1.5", "9.5", "10", "15.5",
+                             "99999999999999999.5", "999999999999999999", "0.999999999999999999", "123456.785",
+                             "1e17", "1.6e17", "9.999999999999999995e16", "0", "1e-30", "4380", "93878.6"}) {
+        const ReadResult read = ReadNumber(text);
+        ASSERT_EQ(read.code, 0) << text;
+        values.push_back(read.value);
+        values.push_back(Negate(read.value));
+    }
+    for (int unbiased = -70; unbiased < 120; ++unbiased) {
+        for (int round = 0; round < 6; ++round) {
+            std::uint64_t significand = Next(state) | Extended::kIntegerBit;
+            if (round < 2) significand &= 0xFFFFFFFFFF000000ULL;  // stored values
+            values.emplace_back(round % 2 == 0, static_cast<std::uint16_t>(Extended::kBias + unbiased), significand);
+        }
+    }
+    for (const Extended& x : values) {
+        const DecimalDigits d = DecimalExpansion(x);
+        if (d.exponent > kMaxFixedExponent) continue;
+        for (int decimals = 0; decimals <= 22; ++decimals) {
+            EXPECT_EQ(WriteFixed(x, decimals), FormatFixed(d, decimals)) << Bits(x) << " " << decimals;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace eolica
