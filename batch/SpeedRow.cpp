@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "SpeedRow.h"
 
+#include <algorithm>
+#include <array>
 #include <cassert>
 #include <optional>
 
@@ -67,19 +69,40 @@ bool NeedsApostrophe(std::string_view line, Outcome outcome) {
     return false;
 }
 
-// The fields after the speed, from the comma that ends it to the LF. The
+// The fields after the speed, from the comma that ends it to the LF,
+// following `speed`, a speed field that needs no quotes, or nothing. The
 // results are numbers without a leading blank and the status is one word:
-// neither ever needs quotes, so they go to out as they are.
-void AppendResultFields(std::string& out, const SpeedRow& row) {
-    for (const std::string_view field : {std::string_view(row.power), std::string_view(row.day),
-                                         std::string_view(row.year), row.status}) {
+// neither ever needs quotes. When the message needs none either (none of
+// the messages does), the row is put together on the stack and appended at
+// once.
+void AppendResultFields(std::string& out, std::string_view speed, const SpeedRow& row) {
+    const std::string_view results[] = {row.power, row.day, row.year, row.status};
+    std::size_t length = speed.size() + 1 + row.message.size() + 1;
+    for (const std::string_view field : results) {
         assert(!CsvNeedsQuotes(field));
-        out.push_back(',');
-        out.append(field);
+        length += 1 + field.size();
     }
-    out.push_back(',');
-    AppendCsvField(out, row.message);
-    out.push_back('\n');
+    std::array<char, 256> text;
+    if (length > text.size() || CsvNeedsQuotes(row.message)) {
+        out.append(speed);
+        for (const std::string_view field : results) {
+            out.push_back(',');
+            out.append(field);
+        }
+        out.push_back(',');
+        AppendCsvField(out, row.message);
+        out.push_back('\n');
+        return;
+    }
+    char* p = std::copy(speed.begin(), speed.end(), text.data());
+    for (const std::string_view field : results) {
+        *p++ = ',';
+        p = std::copy(field.begin(), field.end(), p);
+    }
+    *p++ = ',';
+    p = std::copy(row.message.begin(), row.message.end(), p);
+    *p++ = '\n';
+    out.append(text.data(), static_cast<std::size_t>(p - text.data()));
 }
 
 void AssignResults(const Calculation& result, SpeedRow& row) {
@@ -134,8 +157,12 @@ SpeedRow CalculateSpeedRow(std::string_view line) {
 }
 
 void AppendSpeedRow(std::string& out, const SpeedRow& row) {
-    AppendCsvField(out, row.speed);
-    AppendResultFields(out, row);
+    if (CsvNeedsQuotes(row.speed)) {
+        AppendCsvField(out, row.speed);
+        AppendResultFields(out, {}, row);
+    } else {
+        AppendResultFields(out, row.speed, row);
+    }
 }
 
 void StreamedSpeedRow::Start(std::string& out, std::string_view firstPiece) {
@@ -162,7 +189,7 @@ void StreamedSpeedRow::End(std::string& out) {
     scanner_.Finish();
     SpeedRow row;
     AssignResults(Calculate(scanner_.CalculationText()), row);
-    AppendResultFields(out, row);
+    AppendResultFields(out, {}, row);
 }
 
 }  // namespace eolica::batch
