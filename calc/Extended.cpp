@@ -137,7 +137,7 @@ Unpacked Unpack(const Extended& x) {
 // (sig + extra / 2^64) × 2^(exponent - 16383 - 63) with the top bit of sig
 // set (or sig and extra both zero); it is rounded to nearest, ties to even,
 // at 64 bits, or at the subnormal precision when the exponent is below 1.
-Extended RoundAndPack(bool negative, std::int64_t exponent, std::uint64_t sig, std::uint64_t extra) {
+Extended RoundAndPackGeneral(bool negative, std::int64_t exponent, std::uint64_t sig, std::uint64_t extra) {
     assert((sig & kIntegerBit) != 0 || (sig == 0 && extra == 0));
     if (sig == 0 && extra == 0) return Extended(negative, 0, 0);
     if (exponent <= 0) {
@@ -156,6 +156,24 @@ Extended RoundAndPack(bool negative, std::int64_t exponent, std::uint64_t sig, s
     // A subnormal that rounded up to the smallest normal value.
     if (exponent == 0 && (sig & kIntegerBit) != 0) exponent = 1;
     if (exponent >= Extended::kMaxExponent) throw EOverflow();
+    return Extended(negative, static_cast<std::uint16_t>(exponent), sig);
+}
+
+[[noreturn]] void ThrowOverflow() { throw EOverflow(); }
+
+// The same, with its common case, a normal result, small enough to go
+// inline: no zero, no shift into the subnormal range, and so the same
+// steps as above.
+inline Extended RoundAndPack(bool negative, std::int64_t exponent, std::uint64_t sig, std::uint64_t extra) {
+    if (exponent <= 0 || (sig & kIntegerBit) == 0) return RoundAndPackGeneral(negative, exponent, sig, extra);
+    if (extra > kHalf || (extra == kHalf && (sig & 1) != 0)) {
+        ++sig;
+        if (sig == 0) {
+            sig = kIntegerBit;
+            ++exponent;
+        }
+    }
+    if (exponent >= Extended::kMaxExponent) ThrowOverflow();
     return Extended(negative, static_cast<std::uint16_t>(exponent), sig);
 }
 
