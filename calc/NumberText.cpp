@@ -498,6 +498,23 @@ Expansion Expand(const Extended& x) {
     return e;
 }
 
+// Writes the last `count` decimal digits of value so that they end at end,
+// and takes them off value. Returns where they start.
+template <typename Unsigned>
+char* PutDigitsBackward(char* end, Unsigned& value, int count) {
+    for (; count >= 2; count -= 2) {
+        const auto pair = static_cast<std::size_t>(value % 100);
+        value /= 100;
+        end -= 2;
+        std::copy_n(kDigitPairs.data() + 2 * pair, 2, end);
+    }
+    if (count == 1) {
+        *--end = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
+    return end;
+}
+
 // The expansion's integer as its digit string.
 DecimalDigits DigitsOf(const Expansion& e) {
     DecimalDigits d;
@@ -531,23 +548,27 @@ bool FormatFixedFromInteger(const Expansion& e, int decimals, std::string& text)
     // At most 18 digits go; the first of them decides.
     const std::uint64_t kept = e.integer / kExactPowersOfTen[static_cast<std::size_t>(count - printed - 1)];
     std::uint64_t value = kept / 10 + (kept % 10 >= 5 ? 1 : 0);
-    // The digits from the last, the point before the last `decimals` of
-    // them, at least `printed` digits (leading zeros kept), then the sign.
+    // The decimals, the point, then the integer digits, written from the
+    // last: at least `printed` digits in all (leading zeros kept), one more
+    // when the rounding carried out of the first. In 32 bits when the
+    // digits fit, as those of most results do.
+    const int integerDigits =
+        printed - decimals + (value >= kExactPowersOfTen[static_cast<std::size_t>(printed)] ? 1 : 0);
     std::array<char, 48> buffer;
-    char* p = buffer.data() + buffer.size();
-    int written = 0;
-    auto putDigit = [&] {
-        *--p = static_cast<char>('0' + value % 10);
-        value /= 10;
-        ++written;
-    };
-    while (written < decimals) putDigit();
-    if (decimals > 0) *--p = '.';
-    do {
-        putDigit();
-    } while (value != 0 || written < printed);
+    char* const end = buffer.data() + buffer.size();
+    char* p = end;
+    if (value <= UINT32_MAX) {
+        auto small = static_cast<std::uint32_t>(value);
+        p = PutDigitsBackward(p, small, decimals);
+        if (decimals > 0) *--p = '.';
+        p = PutDigitsBackward(p, small, integerDigits);
+    } else {
+        p = PutDigitsBackward(p, value, decimals);
+        if (decimals > 0) *--p = '.';
+        p = PutDigitsBackward(p, value, integerDigits);
+    }
     if (e.negative) *--p = '-';
-    text.assign(p, static_cast<std::size_t>(buffer.data() + buffer.size() - p));
+    text.assign(p, static_cast<std::size_t>(end - p));
     return true;
 }
 
