@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
-#include <optional>
 
 #include "CodePage.h"
 #include "Csv.h"
@@ -34,14 +33,8 @@ std::string_view MessageText(Outcome outcome) {
 // A result as a number every CSV reader takes: the scientific form's
 // leading blank (which stands for the plus sign) goes. The result texts are
 // ASCII, so they are UTF-8 as they stand.
-void AssignResult(std::string& field, const std::optional<std::string>& text) {
-    if (!text) {
-        field.clear();
-        return;
-    }
-    std::string_view value = *text;
-    if (!value.empty() && value.front() == ' ') value.remove_prefix(1);
-    field.assign(value);
+void MakeNumber(std::string& field) {
+    if (!field.empty() && field.front() == ' ') field.erase(0, 1);
 }
 
 // Whether the whole text follows the number syntax.
@@ -105,12 +98,16 @@ void AppendResultFields(std::string& out, std::string_view speed, const SpeedRow
     out.append(text.data(), static_cast<std::size_t>(p - text.data()));
 }
 
-void AssignResults(const Calculation& result, SpeedRow& row) {
-    AssignResult(row.power, result.power);
-    AssignResult(row.day, result.day);
-    AssignResult(row.year, result.year);
-    row.status = StatusText(result.outcome);
-    row.message.assign(MessageText(result.outcome));
+// Runs the press on text, its results and status into the row; returns
+// the outcome.
+Outcome CalculateResults(std::string_view text, SpeedRow& row) {
+    const Outcome outcome = CalculateInto(text, row.power, row.day, row.year);
+    MakeNumber(row.power);
+    MakeNumber(row.day);
+    MakeNumber(row.year);
+    row.status = StatusText(outcome);
+    row.message.assign(MessageText(outcome));
+    return outcome;
 }
 
 }  // namespace
@@ -135,19 +132,18 @@ bool StartsLikeFormula(char first) {
 }
 
 void CalculateSpeedRow(std::string_view line, SpeedRow& row) {
-    const Calculation result = Calculate(line);
-    if (result.outcome == Outcome::kComputed) {
+    const Outcome outcome = CalculateResults(line, row);
+    if (outcome == Outcome::kComputed) {
         // A computed line is a number: ASCII without NULs, which the echo
         // passes as it is, and never given the apostrophe.
         row.speed.assign(line);
     } else {
         row.speed.clear();
-        if (NeedsApostrophe(line, result.outcome)) row.speed.push_back('\'');
+        if (NeedsApostrophe(line, outcome)) row.speed.push_back('\'');
         Utf8Echo echo;
         echo.Append(row.speed, line);
         echo.Finish(row.speed);
     }
-    AssignResults(result, row);
 }
 
 SpeedRow CalculateSpeedRow(std::string_view line) {
@@ -188,7 +184,7 @@ void StreamedSpeedRow::End(std::string& out) {
     out.push_back('"');
     scanner_.Finish();
     SpeedRow row;
-    AssignResults(Calculate(scanner_.CalculationText()), row);
+    CalculateResults(scanner_.CalculationText(), row);
     AppendResultFields(out, {}, row);
 }
 

@@ -635,14 +635,27 @@ std::string FormatScientific(const DecimalDigits& d) {
 }
 
 std::string WriteFixed(const Extended& x, int decimals) {
-    if (x.IsNaN()) return "NAN";
-    if (x.IsInfinity()) return x.negative ? "-INF" : "INF";
-    const Expansion e = Expand(x);
-    if (e.exponent > kMaxFixedExponent) return FormatScientific(DigitsOf(e));
-    decimals = std::clamp(decimals, 0, kMaxDecimals);
     std::string text;
-    if (FormatFixedFromInteger(e, decimals, text)) return text;
-    return FormatFixed(DigitsOf(e), decimals);
+    WriteFixed(x, decimals, text);
+    return text;
+}
+
+void WriteFixed(const Extended& x, int decimals, std::string& out) {
+    if (x.IsNaN()) {
+        out.assign("NAN");
+        return;
+    }
+    if (x.IsInfinity()) {
+        out.assign(x.negative ? "-INF" : "INF");
+        return;
+    }
+    const Expansion e = Expand(x);
+    if (e.exponent > kMaxFixedExponent) {
+        out.assign(FormatScientific(DigitsOf(e)));
+        return;
+    }
+    decimals = std::clamp(decimals, 0, kMaxDecimals);
+    if (!FormatFixedFromInteger(e, decimals, out)) out.assign(FormatFixed(DigitsOf(e), decimals));
 }
 
 }  // namespace eolica
