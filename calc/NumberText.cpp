@@ -534,38 +534,56 @@ DecimalDigits DigitsOf(const Expansion& e) {
     return d;
 }
 
-// Fixed notation straight from the expansion's integer, when the digit
-// deciding the rounding is still one of its digits (D + 2 + decimals at
-// most its 18 or 19): the printed digits are the integer without its last
-// ones, plus 1 when the first dropped digit is 5 or more, which is what
-// rounding the digit string gives, a carry out of the first digit
-// included. Returns false, writing nothing, for longer texts.
+// Fixed notation straight from the expansion's integer, for texts of up to
+// 40 digits. While the digit deciding the rounding is one of the integer's
+// (D + 2 + decimals at most its 18 or 19 digits), the printed digits are the
+// integer without its last ones, plus 1 when the first dropped digit is 5 or
+// more: what rounding the digit string gives, a carry out of the first digit
+// included. Past that, the printed digits are the whole digit string and
+// zeros, and nothing rounds. Returns false, writing nothing, for longer
+// texts.
 bool FormatFixedFromInteger(const Expansion& e, int decimals, std::string& text) {
     constexpr std::uint64_t kTenToThe18 = 1000000000000000000ULL;
+    constexpr int kMaxDigits = 40;
     const int count = kExpansionDigits + (e.integer >= kTenToThe18 ? 1 : 0);
     const int printed = e.exponent + 1 + (count - kExpansionDigits) + decimals;
-    if (printed + 1 > count) return false;
-    // At most 18 digits go; the first of them decides.
-    const std::uint64_t kept = e.integer / kExactPowersOfTen[static_cast<std::size_t>(count - printed - 1)];
-    std::uint64_t value = kept / 10 + (kept % 10 >= 5 ? 1 : 0);
-    // The decimals, the point, then the integer digits, written from the
-    // last: at least `printed` digits in all (leading zeros kept), one more
-    // when the rounding carried out of the first. In 32 bits when the
-    // digits fit, as those of most results do.
-    const int integerDigits =
-        printed - decimals + (value >= kExactPowersOfTen[static_cast<std::size_t>(printed)] ? 1 : 0);
-    std::array<char, 48> buffer;
+    std::array<char, kMaxDigits + 8> buffer;
     char* const end = buffer.data() + buffer.size();
     char* p = end;
-    if (value <= UINT32_MAX) {
-        auto small = static_cast<std::uint32_t>(value);
-        p = PutDigitsBackward(p, small, decimals);
-        if (decimals > 0) *--p = '.';
-        p = PutDigitsBackward(p, small, integerDigits);
+    if (printed < count) {
+        // The printed digits and the deciding one; those after it go.
+        const std::uint64_t kept = e.integer / kExactPowersOfTen[static_cast<std::size_t>(count - printed - 1)];
+        std::uint64_t value = kept / 10 + (kept % 10 >= 5 ? 1 : 0);
+        // The decimals, the point, then the integer digits, written from
+        // the last: at least `printed` digits in all (leading zeros kept),
+        // one more when the rounding carried out of the first. In 32 bits
+        // when the digits fit, as those of most results do.
+        const int integerDigits =
+            printed - decimals + (value >= kExactPowersOfTen[static_cast<std::size_t>(printed)] ? 1 : 0);
+        if (value <= UINT32_MAX) {
+            auto small = static_cast<std::uint32_t>(value);
+            p = PutDigitsBackward(p, small, decimals);
+            if (decimals > 0) *--p = '.';
+            p = PutDigitsBackward(p, small, integerDigits);
+        } else {
+            p = PutDigitsBackward(p, value, decimals);
+            if (decimals > 0) *--p = '.';
+            p = PutDigitsBackward(p, value, integerDigits);
+        }
     } else {
-        p = PutDigitsBackward(p, value, decimals);
-        if (decimals > 0) *--p = '.';
-        p = PutDigitsBackward(p, value, integerDigits);
+        if (printed > kMaxDigits) return false;
+        // The digit string, zeros after it, then the point put in.
+        std::array<char, kMaxDigits> digits;
+        std::uint64_t value = e.integer;
+        PutDigitsBackward(digits.data() + count, value, count);
+        std::fill(digits.data() + count, digits.data() + printed, '0');
+        const int integerDigits = printed - decimals;
+        p = end - printed - (decimals > 0 ? 1 : 0);
+        char* q = std::copy_n(digits.data(), integerDigits, p);
+        if (decimals > 0) {
+            *q++ = '.';
+            std::copy_n(digits.data() + integerDigits, decimals, q);
+        }
     }
     if (e.negative) *--p = '-';
     text.assign(p, static_cast<std::size_t>(end - p));
@@ -651,11 +669,11 @@ void WriteFixed(const Extended& x, int decimals, std::string& out) {
     }
     const Expansion e = Expand(x);
     if (e.exponent > kMaxFixedExponent) {
-        out.assign(FormatScientific(DigitsOf(e)));
+        out = FormatScientific(DigitsOf(e));
         return;
     }
     decimals = std::clamp(decimals, 0, kMaxDecimals);
-    if (!FormatFixedFromInteger(e, decimals, out)) out.assign(FormatFixed(DigitsOf(e), decimals));
+    if (!FormatFixedFromInteger(e, decimals, out)) out = FormatFixed(DigitsOf(e), decimals);
 }
 
 }  // namespace eolica

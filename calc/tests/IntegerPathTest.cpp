@@ -190,11 +190,11 @@ TEST(DecimalExpansionIntegerPath, ScalesByTheSameQuotientAsTheExtendedDivision) 
 
 TEST(WriteFixedIntegerPath, GivesTheTextOfTheRoundedDigitString) {
     // Fixed notation is cut and rounded from the 18-digit string; the
-    // writer does it on the expansion's integer while the deciding digit is
-    // one of its digits. Both must give the same text on each side of that
-    // handover (D + 2 + decimals = 18 or 19 digits), for carries through
-    // every printed digit (9.995, 999.5), values below 1, negative values
-    // and both 18- and 19-digit strings.
+    // writer does it on the expansion's integer for texts of up to 40
+    // digits. Both must give the same text on each side of its handovers
+    // (the deciding digit the last of the string or past it; 40 printed
+    // digits), for carries through every printed digit (9.995, 999.5),
+    // values below 1, negative values and both 18- and 19-digit strings.
     std::uint64_t state = 0xA0761D6478BD642FULL;
     std::vector<Extended> values;
     for (const char* text : {"9.995", "99.995", "999.5", "0.005", "0.0049", "0.5", "1.5", "9.5", "10", "15.5",
