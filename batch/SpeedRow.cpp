@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "SpeedRow.h"
 
-#include <optional>
+#include <algorithm>
+#include <array>
+#include <cassert>
 
 #include "CodePage.h"
 #include "Csv.h"
@@ -31,12 +33,8 @@ std::string_view MessageText(Outcome outcome) {
 // A result as a number every CSV reader takes: the scientific form's
 // leading blank (which stands for the plus sign) goes. The result texts are
 // ASCII, so they are UTF-8 as they stand.
-void AssignResult(std::string& field, const std::optional<std::string>& text) {
-    field.clear();
-    if (!text) return;
-    std::string_view value = *text;
-    if (!value.empty() && value.front() == ' ') value.remove_prefix(1);
-    field.append(value);
+void MakeNumber(std::string& field) {
+    if (!field.empty() && field.front() == ' ') field.erase(0, 1);
 }
 
 // Whether the whole text follows the number syntax.
@@ -64,23 +62,52 @@ bool NeedsApostrophe(std::string_view line, Outcome outcome) {
     return false;
 }
 
-// The fields after the speed, from the comma that ends it to the LF.
-void AppendResultFields(std::string& out, const SpeedRow& row) {
-    for (const std::string_view field : {std::string_view(row.power), std::string_view(row.day),
-                                         std::string_view(row.year), row.status,
-                                         std::string_view(row.message)}) {
-        out.push_back(',');
-        AppendCsvField(out, field);
+// The fields after the speed, from the comma that ends it to the LF,
+// following `speed`, a speed field that needs no quotes, or nothing. The
+// results are numbers without a leading blank and the status is one word:
+// neither ever needs quotes. When the message needs none either (none of
+// the messages does), the row is put together on the stack and appended at
+// once.
+void AppendResultFields(std::string& out, std::string_view speed, const SpeedRow& row) {
+    const std::string_view results[] = {row.power, row.day, row.year, row.status};
+    std::size_t length = speed.size() + 1 + row.message.size() + 1;
+    for (const std::string_view field : results) {
+        assert(!CsvNeedsQuotes(field));
+        length += 1 + field.size();
     }
-    out.push_back('\n');
+    std::array<char, 256> text;
+    if (length > text.size() || CsvNeedsQuotes(row.message)) {
+        out.append(speed);
+        for (const std::string_view field : results) {
+            out.push_back(',');
+            out.append(field);
+        }
+        out.push_back(',');
+        AppendCsvField(out, row.message);
+        out.push_back('\n');
+        return;
+    }
+    char* p = std::copy(speed.begin(), speed.end(), text.data());
+    for (const std::string_view field : results) {
+        *p++ = ',';
+        p = std::copy(field.begin(), field.end(), p);
+    }
+    *p++ = ',';
+    p = std::copy(row.message.begin(), row.message.end(), p);
+    *p++ = '\n';
+    out.append(text.data(), static_cast<std::size_t>(p - text.data()));
 }
 
-void AssignResults(const Calculation& result, SpeedRow& row) {
-    AssignResult(row.power, result.power);
-    AssignResult(row.day, result.day);
-    AssignResult(row.year, result.year);
-    row.status = StatusText(result.outcome);
-    row.message.assign(MessageText(result.outcome));
+// Runs the press on text, its results and status into the row; returns
+// the outcome.
+Outcome CalculateResults(std::string_view text, SpeedRow& row) {
+    const Outcome outcome = CalculateInto(text, row.power, row.day, row.year);
+    MakeNumber(row.power);
+    MakeNumber(row.day);
+    MakeNumber(row.year);
+    row.status = StatusText(outcome);
+    row.message.assign(MessageText(outcome));
+    return outcome;
 }
 
 }  // namespace
@@ -105,13 +132,18 @@ bool StartsLikeFormula(char first) {
 }
 
 void CalculateSpeedRow(std::string_view line, SpeedRow& row) {
-    const Calculation result = Calculate(line);
-    row.speed.clear();
-    if (NeedsApostrophe(line, result.outcome)) row.speed.push_back('\'');
-    Utf8Echo echo;
-    echo.Append(row.speed, line);
-    echo.Finish(row.speed);
-    AssignResults(result, row);
+    const Outcome outcome = CalculateResults(line, row);
+    if (outcome == Outcome::kComputed) {
+        // A computed line is a number: ASCII without NULs, which the echo
+        // passes as it is, and never given the apostrophe.
+        row.speed.assign(line);
+    } else {
+        row.speed.clear();
+        if (NeedsApostrophe(line, outcome)) row.speed.push_back('\'');
+        Utf8Echo echo;
+        echo.Append(row.speed, line);
+        echo.Finish(row.speed);
+    }
 }
 
 SpeedRow CalculateSpeedRow(std::string_view line) {
@@ -121,8 +153,12 @@ SpeedRow CalculateSpeedRow(std::string_view line) {
 }
 
 void AppendSpeedRow(std::string& out, const SpeedRow& row) {
-    AppendCsvField(out, row.speed);
-    AppendResultFields(out, row);
+    if (CsvNeedsQuotes(row.speed)) {
+        AppendCsvField(out, row.speed);
+        AppendResultFields(out, {}, row);
+    } else {
+        AppendResultFields(out, row.speed, row);
+    }
 }
 
 void StreamedSpeedRow::Start(std::string& out, std::string_view firstPiece) {
@@ -148,8 +184,8 @@ void StreamedSpeedRow::End(std::string& out) {
     out.push_back('"');
     scanner_.Finish();
     SpeedRow row;
-    AssignResults(Calculate(scanner_.CalculationText()), row);
-    AppendResultFields(out, row);
+    CalculateResults(scanner_.CalculationText(), row);
+    AppendResultFields(out, {}, row);
 }
 
 }  // namespace eolica::batch

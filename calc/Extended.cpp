@@ -21,6 +21,11 @@ struct U128 {
 };
 
 U128 MultiplyWide(std::uint64_t a, std::uint64_t b) {
+#if defined(__SIZEOF_INT128__)
+    __extension__ using Wide = unsigned __int128;
+    const Wide product = static_cast<Wide>(a) * b;
+    return U128{static_cast<std::uint64_t>(product >> 64), static_cast<std::uint64_t>(product)};
+#else
     const std::uint64_t aLo = a & 0xFFFFFFFFu, aHi = a >> 32;
     const std::uint64_t bLo = b & 0xFFFFFFFFu, bHi = b >> 32;
     const std::uint64_t ll = aLo * bLo, lh = aLo * bHi, hl = aHi * bLo, hh = aHi * bHi;
@@ -30,6 +35,7 @@ U128 MultiplyWide(std::uint64_t a, std::uint64_t b) {
     r.lo = (mid << 32) | (ll & 0xFFFFFFFFu);
     r.hi = hh + (lh >> 32) + (hl >> 32) + (mid >> 32);
     return r;
+#endif
 }
 
 U128 Sum(const U128& a, const U128& b, bool& carry) {
@@ -131,7 +137,7 @@ Unpacked Unpack(const Extended& x) {
 // (sig + extra / 2^64) × 2^(exponent - 16383 - 63) with the top bit of sig
 // set (or sig and extra both zero); it is rounded to nearest, ties to even,
 // at 64 bits, or at the subnormal precision when the exponent is below 1.
-Extended RoundAndPack(bool negative, std::int64_t exponent, std::uint64_t sig, std::uint64_t extra) {
+Extended RoundAndPackGeneral(bool negative, std::int64_t exponent, std::uint64_t sig, std::uint64_t extra) {
     assert((sig & kIntegerBit) != 0 || (sig == 0 && extra == 0));
     if (sig == 0 && extra == 0) return Extended(negative, 0, 0);
     if (exponent <= 0) {
@@ -150,6 +156,24 @@ Extended RoundAndPack(bool negative, std::int64_t exponent, std::uint64_t sig, s
     // A subnormal that rounded up to the smallest normal value.
     if (exponent == 0 && (sig & kIntegerBit) != 0) exponent = 1;
     if (exponent >= Extended::kMaxExponent) throw EOverflow();
+    return Extended(negative, static_cast<std::uint16_t>(exponent), sig);
+}
+
+[[noreturn]] void ThrowOverflow() { throw EOverflow(); }
+
+// The same, with its common case, a normal result, small enough to go
+// inline: no zero, no shift into the subnormal range, and so the same
+// steps as above.
+inline Extended RoundAndPack(bool negative, std::int64_t exponent, std::uint64_t sig, std::uint64_t extra) {
+    if (exponent <= 0 || (sig & kIntegerBit) == 0) return RoundAndPackGeneral(negative, exponent, sig, extra);
+    if (extra > kHalf || (extra == kHalf && (sig & 1) != 0)) {
+        ++sig;
+        if (sig == 0) {
+            sig = kIntegerBit;
+            ++exponent;
+        }
+    }
+    if (exponent >= Extended::kMaxExponent) ThrowOverflow();
     return Extended(negative, static_cast<std::uint16_t>(exponent), sig);
 }
 
@@ -189,6 +213,20 @@ Extended Extended::FromInteger(std::int64_t value) {
 
 Extended Multiply(const Extended& a, const Extended& b) {
     const bool negative = a.negative != b.negative;
+    // Two normal operands (integer bit set, exponent field 1..0x7FFE), the
+    // calculation's every product: no special case applies and both are
+    // already unpacked.
+    if ((a.significand & b.significand & kIntegerBit) != 0 &&
+        static_cast<std::uint16_t>(a.exponent - 1) < Extended::kMaxExponent - 1 &&
+        static_cast<std::uint16_t>(b.exponent - 1) < Extended::kMaxExponent - 1) {
+        U128 product = MultiplyWide(a.significand, b.significand);
+        std::int64_t exponent = std::int64_t{a.exponent} + b.exponent - kBias + 1;
+        if ((product.hi & kIntegerBit) == 0) {
+            product = ShiftLeft(product, 1);
+            --exponent;
+        }
+        return RoundAndPack(negative, exponent, product.hi, product.lo);
+    }
     if (a.IsNaN() || b.IsNaN()) return PropagateNaN(a, b);
     if (a.IsInfinity() || b.IsInfinity()) {
         if (a.IsZero() || b.IsZero()) return kDefaultNaN;

@@ -127,6 +127,48 @@ Extended FoldDigits(std::string_view integerDigits, std::string_view fractionDig
 #if defined(__SIZEOF_INT128__)
 __extension__ using Wide = unsigned __int128;
 
+// Each power of ten above shifted left until its top bit is set, and the
+// reciprocal of that shifted power for the division below:
+// floor((2^128 - 1) / d) - 2^64.
+constexpr std::array<int, 20> kPowerOfTenShifts = [] {
+    std::array<int, 20> shifts{};
+    for (std::size_t i = 0; i < shifts.size(); ++i) shifts[i] = std::countl_zero(kExactPowersOfTen[i]);
+    return shifts;
+}();
+constexpr std::array<std::uint64_t, 20> kPowerOfTenReciprocals = [] {
+    std::array<std::uint64_t, 20> reciprocals{};
+    for (std::size_t i = 0; i < reciprocals.size(); ++i) {
+        const std::uint64_t d = kExactPowersOfTen[i] << kPowerOfTenShifts[i];
+        reciprocals[i] = static_cast<std::uint64_t>(~Wide{0} / d);  // the 2^64 falls off
+    }
+    return reciprocals;
+}();
+
+// floor((high × 2^64 + low) / d) and its remainder, for a d with its top
+// bit set, high < d and the reciprocal v = floor((2^128 - 1) / d) - 2^64:
+// the two-by-one division by an invariant divisor of Möller and Granlund
+// ("Improved division by invariant integers", 2011, algorithm 4): one
+// product with v gives a candidate quotient, and the two corrections, which
+// that paper proves sufficient, make quotient and remainder exact. The sums
+// wrap modulo 2^128 and 2^64 as the algorithm intends.
+std::uint64_t DivideByNormalized(std::uint64_t high, std::uint64_t low, std::uint64_t d, std::uint64_t v,
+                                 std::uint64_t& remainder) {
+    assert((d >> 63) != 0 && high < d);
+    const Wide estimate = static_cast<Wide>(v) * high + ((static_cast<Wide>(high) << 64) | low);
+    std::uint64_t q = static_cast<std::uint64_t>(estimate >> 64) + 1;
+    std::uint64_t r = low - q * d;  // modulo 2^64
+    if (r > static_cast<std::uint64_t>(estimate)) {
+        --q;
+        r += d;
+    }
+    if (r >= d) {
+        ++q;
+        r -= d;
+    }
+    remainder = r;
+    return q;
+}
+
 // a × 2^power / 10^n for an integer a >= 1 and n in 1..19, correctly
 // rounded to extended, ties to even, for a quotient in the normal range
 // (the caller makes sure). Both operands are exact (10^n < 2^64), so this
@@ -135,13 +177,15 @@ __extension__ using Wide = unsigned __int128;
 // q = floor(A × 2^63 / P) when A >= P, else floor(A × 2^64 / P), lies in
 // [2^63, 2^64) and the remainder decides the rounding.
 Extended DivideByExactPowerOfTen(std::uint64_t a, std::int32_t power, std::size_t n) {
-    const std::uint64_t p = kExactPowersOfTen[n];
-    const int aShift = std::countl_zero(a), pShift = std::countl_zero(p);
-    const std::uint64_t top = a << aShift, divisor = p << pShift;
+    const int aShift = std::countl_zero(a), pShift = kPowerOfTenShifts[n];
+    const std::uint64_t top = a << aShift, divisor = kExactPowersOfTen[n] << pShift;
     const bool atLeast = top >= divisor;
-    const Wide numerator = static_cast<Wide>(top) << (atLeast ? 63 : 64);
-    std::uint64_t q = static_cast<std::uint64_t>(numerator / divisor);
-    const std::uint64_t remainder = static_cast<std::uint64_t>(numerator % divisor);
+    // The numerator top × 2^63 or top × 2^64 as two words, the high one
+    // below the divisor.
+    const std::uint64_t high = atLeast ? top >> 1 : top;
+    const std::uint64_t low = atLeast ? top << 63 : 0;
+    std::uint64_t remainder = 0;
+    std::uint64_t q = DivideByNormalized(high, low, divisor, kPowerOfTenReciprocals[n], remainder);
     std::int32_t exponent = Extended::kBias + power + pShift - aShift - (atLeast ? 0 : 1);
     const std::uint64_t rest = divisor - remainder;  // remainder > rest: above half
     if (remainder > rest || (remainder == rest && (q & 1) != 0)) {
@@ -326,12 +370,18 @@ void PutNineDigits(char* out, std::uint32_t v) {
 
 // The 128-bit product a × b as two words.
 void MultiplyWide(std::uint64_t a, std::uint64_t b, std::uint64_t& high, std::uint64_t& low) {
+#if defined(__SIZEOF_INT128__)
+    const Wide product = static_cast<Wide>(a) * b;
+    high = static_cast<std::uint64_t>(product >> 64);
+    low = static_cast<std::uint64_t>(product);
+#else
     const std::uint64_t aLo = a & 0xFFFFFFFFu, aHi = a >> 32;
     const std::uint64_t bLo = b & 0xFFFFFFFFu, bHi = b >> 32;
     const std::uint64_t ll = aLo * bLo, lh = aLo * bHi, hl = aHi * bLo, hh = aHi * bHi;
     const std::uint64_t mid = (ll >> 32) + (lh & 0xFFFFFFFFu) + (hl & 0xFFFFFFFFu);
     low = (mid << 32) | (ll & 0xFFFFFFFFu);
     high = hh + (lh >> 32) + (hl >> 32) + (mid >> 32);
+#endif
 }
 
 // RoundToInteger(Multiply(m, 10^17)) for a normal m with 2^-64 <= m < 16,
@@ -411,12 +461,19 @@ Extended DivideByPowerOfTen(const Extended& m, std::int64_t step) {
     return true;
 }
 
-}  // namespace
+// The decimal expansion as numbers: the sign, D, and the rounded m × 10^17
+// as one integer (below 16 × 10^17; 10^18 or more when it has the leading
+// "1"). Its decimal digits, padded to 18, are DecimalExpansion's string.
+struct Expansion {
+    bool negative = false;
+    std::int32_t exponent = 0;
+    std::uint64_t integer = 0;
+};
 
-DecimalDigits DecimalExpansion(const Extended& x) {
+Expansion Expand(const Extended& x) {
     assert(x.IsFinite());
-    DecimalDigits d;
-    d.negative = x.negative;
+    Expansion e;
+    e.negative = x.negative;
     Extended m = Abs(x);
 
     // Bring m into [1, 16) by powers of ten, counting them in D. The
@@ -432,13 +489,38 @@ DecimalDigits DecimalExpansion(const Extended& x) {
         }
     }
     // At most log10 of the largest finite value, about 4932.
-    d.exponent = static_cast<std::int32_t>(decimalExponent);
+    e.exponent = static_cast<std::int32_t>(decimalExponent);
 
-    // 18 digits of m × 10^17, with a leading "1" in front when m >= 10.
-    std::uint64_t integer = 0;
-    if (!ExpansionInteger(m, integer)) {
-        integer = ToUnsigned(RoundToInteger(Multiply(m, PowerOfTen(kExpansionDigits - 1))));
+    // m × 10^17 rounded: 18 digits, with a leading "1" in front when m >= 10.
+    if (!ExpansionInteger(m, e.integer)) {
+        e.integer = ToUnsigned(RoundToInteger(Multiply(m, PowerOfTen(kExpansionDigits - 1))));
     }
+    return e;
+}
+
+// Writes the last `count` decimal digits of value so that they end at end,
+// and takes them off value. Returns where they start.
+template <typename Unsigned>
+char* PutDigitsBackward(char* end, Unsigned& value, int count) {
+    for (; count >= 2; count -= 2) {
+        const auto pair = static_cast<std::size_t>(value % 100);
+        value /= 100;
+        end -= 2;
+        std::copy_n(kDigitPairs.data() + 2 * pair, 2, end);
+    }
+    if (count == 1) {
+        *--end = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
+    return end;
+}
+
+// The expansion's integer as its digit string.
+DecimalDigits DigitsOf(const Expansion& e) {
+    DecimalDigits d;
+    d.negative = e.negative;
+    d.exponent = e.exponent;
+    std::uint64_t integer = e.integer;
     constexpr std::uint64_t kTenToThe18 = 1000000000000000000ULL;
     const bool extraOne = integer >= kTenToThe18;
     if (extraOne) integer -= kTenToThe18;
@@ -451,6 +533,66 @@ DecimalDigits DecimalExpansion(const Extended& x) {
     PutNineDigits(first + 9, static_cast<std::uint32_t>(integer % kTenToThe9));
     return d;
 }
+
+// Fixed notation straight from the expansion's integer, for texts of up to
+// 40 digits. While the digit deciding the rounding is one of the integer's
+// (D + 2 + decimals at most its 18 or 19 digits), the printed digits are the
+// integer without its last ones, plus 1 when the first dropped digit is 5 or
+// more: what rounding the digit string gives, a carry out of the first digit
+// included. Past that, the printed digits are the whole digit string and
+// zeros, and nothing rounds. Returns false, writing nothing, for longer
+// texts.
+bool FormatFixedFromInteger(const Expansion& e, int decimals, std::string& text) {
+    constexpr std::uint64_t kTenToThe18 = 1000000000000000000ULL;
+    constexpr int kMaxDigits = 40;
+    const int count = kExpansionDigits + (e.integer >= kTenToThe18 ? 1 : 0);
+    const int printed = e.exponent + 1 + (count - kExpansionDigits) + decimals;
+    std::array<char, kMaxDigits + 8> buffer;
+    char* const end = buffer.data() + buffer.size();
+    char* p = end;
+    if (printed < count) {
+        // The printed digits and the deciding one; those after it go.
+        const std::uint64_t kept = e.integer / kExactPowersOfTen[static_cast<std::size_t>(count - printed - 1)];
+        std::uint64_t value = kept / 10 + (kept % 10 >= 5 ? 1 : 0);
+        // The decimals, the point, then the integer digits, written from
+        // the last: at least `printed` digits in all (leading zeros kept),
+        // one more when the rounding carried out of the first. In 32 bits
+        // when the digits fit, as those of most results do.
+        const int integerDigits =
+            printed - decimals + (value >= kExactPowersOfTen[static_cast<std::size_t>(printed)] ? 1 : 0);
+        if (value <= UINT32_MAX) {
+            auto small = static_cast<std::uint32_t>(value);
+            p = PutDigitsBackward(p, small, decimals);
+            if (decimals > 0) *--p = '.';
+            p = PutDigitsBackward(p, small, integerDigits);
+        } else {
+            p = PutDigitsBackward(p, value, decimals);
+            if (decimals > 0) *--p = '.';
+            p = PutDigitsBackward(p, value, integerDigits);
+        }
+    } else {
+        if (printed > kMaxDigits) return false;
+        // The digit string, zeros after it, then the point put in.
+        std::array<char, kMaxDigits> digits;
+        std::uint64_t value = e.integer;
+        PutDigitsBackward(digits.data() + count, value, count);
+        std::fill(digits.data() + count, digits.data() + printed, '0');
+        const int integerDigits = printed - decimals;
+        p = end - printed - (decimals > 0 ? 1 : 0);
+        char* q = std::copy_n(digits.data(), integerDigits, p);
+        if (decimals > 0) {
+            *q++ = '.';
+            std::copy_n(digits.data() + integerDigits, decimals, q);
+        }
+    }
+    if (e.negative) *--p = '-';
+    text.assign(p, static_cast<std::size_t>(end - p));
+    return true;
+}
+
+}  // namespace
+
+DecimalDigits DecimalExpansion(const Extended& x) { return DigitsOf(Expand(x)); }
 
 std::string FormatFixed(const DecimalDigits& d, int decimals) {
     assert(IsDigitString(d));
@@ -511,10 +653,27 @@ std::string FormatScientific(const DecimalDigits& d) {
 }
 
 std::string WriteFixed(const Extended& x, int decimals) {
-    if (x.IsNaN()) return "NAN";
-    if (x.IsInfinity()) return x.negative ? "-INF" : "INF";
-    const DecimalDigits d = DecimalExpansion(x);
-    return d.exponent > kMaxFixedExponent ? FormatScientific(d) : FormatFixed(d, decimals);
+    std::string text;
+    WriteFixed(x, decimals, text);
+    return text;
+}
+
+void WriteFixed(const Extended& x, int decimals, std::string& out) {
+    if (x.IsNaN()) {
+        out.assign("NAN");
+        return;
+    }
+    if (x.IsInfinity()) {
+        out.assign(x.negative ? "-INF" : "INF");
+        return;
+    }
+    const Expansion e = Expand(x);
+    if (e.exponent > kMaxFixedExponent) {
+        out = FormatScientific(DigitsOf(e));
+        return;
+    }
+    decimals = std::clamp(decimals, 0, kMaxDecimals);
+    if (!FormatFixedFromInteger(e, decimals, out)) out = FormatFixed(DigitsOf(e), decimals);
 }
 
 }  // namespace eolica

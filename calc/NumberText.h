@@ -108,4 +108,8 @@ std::string FormatScientific(const DecimalDigits& d);
 /// "-0.00"; WriteFixed(1.6e36, 2) gives " 1.6E+0036".
 std::string WriteFixed(const Extended& x, int decimals);
 
+/// The same text written into out, replacing what it held and reusing its
+/// storage. Example: WriteFixed(0.125, 2, out) leaves "0.13" in out.
+void WriteFixed(const Extended& x, int decimals, std::string& out);
+
 }  // namespace eolica

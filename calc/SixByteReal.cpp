@@ -42,4 +42,19 @@ SixByteReal FromExtended(const Extended& x) {
     return r;
 }
 
+Extended RoundToStored(const Extended& x) {
+    // FromExtended's rounding, then ToExtended's significand: the integer
+    // bit, the 39 fraction bits kept, 24 zero bits.
+    std::uint64_t m40 = (x.significand >> 24) + ((x.significand >> 23) & 1);
+    std::int32_t e = std::int32_t{x.exponent} - kExponentOffset;
+    if (m40 == (std::uint64_t{1} << 40)) {
+        m40 = std::uint64_t{1} << 39;
+        ++e;
+    }
+    if (e <= 0) return Extended();
+    if (e > 255) throw EOverflow();
+    return Extended(x.negative, static_cast<std::uint16_t>(e + kExponentOffset),
+                    Extended::kIntegerBit | ((m40 & kFractionMask) << 24));
+}
+
 }  // namespace eolica

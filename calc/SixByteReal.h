@@ -34,4 +34,10 @@ Extended ToExtended(const SixByteReal& r);
 /// Example: FromExtended(1 + 2^-40) is 1 + 2^-39; FromExtended(-2^-200) is 0.
 SixByteReal FromExtended(const Extended& x);
 
+/// The value x takes when stored and read back, ToExtended(FromExtended(x)),
+/// without the bytes in between; throws EOverflow exactly when FromExtended
+/// does. Example: RoundToStored(1 + 2^-40) is 1 + 2^-39; RoundToStored(-0)
+/// is +0.
+Extended RoundToStored(const Extended& x);
+
 }  // namespace eolica

@@ -2,6 +2,7 @@
 #include "WindEnergy.h"
 
 #include <string>
+#include <utility>
 
 #include "NumberText.h"
 #include "SixByteReal.h"
@@ -9,45 +10,53 @@
 namespace eolica {
 namespace {
 
-// The calculation proper; fills `out` as each result is known, so that an
+// 24 and 365, exact: 1.5 × 2^4 and 1.42578125 × 2^8.
+constexpr Extended kHoursPerDay{false, Extended::kBias + 4, 0xC000000000000000ULL};
+constexpr Extended kDaysPerYear{false, Extended::kBias + 8, 0xB680000000000000ULL};
+
+// The calculation proper; writes each result as it is known, so that an
 // EOverflow leaves exactly the results produced before it.
-void Run(std::string_view text, Calculation& out) {
-    if (text.empty()) {
-        out.outcome = Outcome::kEmpty;
-        return;
-    }
+Outcome Run(std::string_view text, std::string& power, std::string& day, std::string& year) {
+    if (text.empty()) return Outcome::kEmpty;
     const ReadResult read = ReadNumber(text);
     // Stored before the code is looked at: a malformed text's partial value
-    // can still overflow the storage format.
-    SixByteReal speed = FromExtended(read.value);
-    if (read.code != 0) {
-        out.outcome = Outcome::kMalformed;
-        return;
-    }
-    speed = FromExtended(Multiply(ToExtended(speed), SpeedToMetresPerSecond));
-
-    const Extended s = ToExtended(speed);
+    // can still overflow the storage format. Each working value is kept as
+    // the extended value its storage holds.
+    const Extended speed = RoundToStored(read.value);
+    if (read.code != 0) return Outcome::kMalformed;
+    const Extended s = RoundToStored(Multiply(speed, SpeedToMetresPerSecond));
     const Extended cube = Multiply(s, Multiply(s, s));
-    SixByteReal result = FromExtended(Multiply(cube, PowerCoefficient));
-    out.power = WriteFixed(ToExtended(result), 2);
+    Extended result = RoundToStored(Multiply(cube, PowerCoefficient));
+    WriteFixed(result, 2, power);
 
-    result = FromExtended(Multiply(ToExtended(result), Extended::FromUnsigned(24)));
-    out.day = WriteFixed(ToExtended(result), 2);
+    result = RoundToStored(Multiply(result, kHoursPerDay));
+    WriteFixed(result, 2, day);
 
-    result = FromExtended(Multiply(ToExtended(result), Extended::FromUnsigned(365)));
-    out.year = WriteFixed(ToExtended(result), 2);
-    out.outcome = Outcome::kComputed;
+    result = RoundToStored(Multiply(result, kDaysPerYear));
+    WriteFixed(result, 2, year);
+    return Outcome::kComputed;
 }
 
 }  // namespace
 
+Outcome CalculateInto(std::string_view speed, std::string& power, std::string& day, std::string& year) {
+    power.clear();
+    day.clear();
+    year.clear();
+    try {
+        return Run(speed, power, day, year);
+    } catch (const EOverflow&) {
+        return Outcome::kOverflow;
+    }
+}
+
 Calculation Calculate(std::string_view speed) {
     Calculation out;
-    try {
-        Run(speed, out);
-    } catch (const EOverflow&) {
-        out.outcome = Outcome::kOverflow;
-    }
+    std::string power, day, year;
+    out.outcome = CalculateInto(speed, power, day, year);
+    if (!power.empty()) out.power = std::move(power);
+    if (!day.empty()) out.day = std::move(day);
+    if (!year.empty()) out.year = std::move(year);
     return out;
 }
 

@@ -38,6 +38,15 @@ struct Calculation {
 /// " 1.1E+0038", absent}; "1e20" gives {kOverflow} with nothing written.
 Calculation Calculate(std::string_view speed);
 
+/// The same press with its result texts written into the caller's strings,
+/// whose storage is reused: each is emptied first and holds its text when
+/// the press wrote that field (a written text is never empty). Returns the
+/// outcome; throws nothing.
+///
+/// Example: "36" gives kComputed with "0.50", "12.00", "4380.00"; "7.5e13"
+/// gives kOverflow with " 4.5E+0036", " 1.1E+0038" and an empty year.
+Outcome CalculateInto(std::string_view speed, std::string& power, std::string& day, std::string& year);
+
 /// The warning a press shows for the outcome (Windows-1252), or an empty
 /// text for kComputed and kOverflow, which show none.
 /// Example: WarningText(Outcome::kEmpty) is "Inserire la velocit\xE0 del vento in km/h".

@@ -239,6 +239,11 @@ TEST(SpeedRow, HoldsWhatThePressWrote) {
         {"3\"6", "\"3\"\"6\",,,,malformed," + kMalformedWarning + "\n"},
         // A NUL is a byte like any other for the calculation, U+FFFD in the echo.
         {"36\0"s, "36" + r + ",,,,malformed," + kMalformedWarning + "\n"},
+        // Rows longer than any typical one, quoted or not.
+        {std::string(300, '0') + "36", std::string(300, '0') + "36,0.50,12.00,4380.00,ok,\n"},
+        {std::string(300, 'x'), std::string(300, 'x') + ",,,,malformed," + kMalformedWarning + "\n"},
+        {std::string(300, ',') + "\"",
+         "\"" + std::string(300, ',') + "\"\"\",,,,malformed," + kMalformedWarning + "\n"},
     };
     for (const auto& c : cases) {
         std::string out;

@@ -78,6 +78,36 @@ TEST(ReadNumberIntegerPath, GivesTheBitsOfTheFoldAndScaleSteps) {
     }
 }
 
+TEST(ReadNumberIntegerPath, DividesByEachPowerOfTenAsTheExtendedDivision) {
+    // An integer of up to 20 digits over 10^n, n = 1..19, is one correctly
+    // rounded division of two exact values: the integer path must give
+    // Divide's bits. The integers lie next to multiples of 10^n (quotients
+    // exact or just off), at the powers of two where the operands' shifts
+    // change, and at the top of 64 bits.
+    std::uint64_t state = 0x8CB92BA72F3D8DD7ULL;
+    std::uint64_t power = 1;
+    for (int n = 1; n <= 19; ++n) {
+        power *= 10;
+        std::vector<std::uint64_t> integers = {1, 2, 3, 7, UINT64_MAX, UINT64_MAX - 1,
+                                               std::uint64_t{1} << 63};
+        for (const std::uint64_t k : {std::uint64_t{1}, std::uint64_t{2}, std::uint64_t{3},
+                                      UINT64_MAX / power, UINT64_MAX / power / 2 + 1, Next(state) % (UINT64_MAX / power) + 1}) {
+            for (const std::uint64_t multiple : {k * power, k * power - 1, k * power + 1}) integers.push_back(multiple);
+        }
+        for (int bit = 0; bit < 64; ++bit) {
+            const std::uint64_t two = std::uint64_t{1} << bit;
+            integers.insert(integers.end(), {two, two + 1, two - 1, two | (Next(state) & (two - 1))});
+        }
+        for (const std::uint64_t a : integers) {
+            if (a == 0) continue;
+            const std::string text = std::to_string(a) + "e-" + std::to_string(n);
+            const ReadResult read = ReadNumber(text);
+            ASSERT_EQ(read.code, 0) << text;
+            EXPECT_EQ(Bits(read.value), Bits(Divide(Extended::FromUnsigned(a), PowerOfTen(n)))) << text;
+        }
+    }
+}
+
 TEST(DecimalExpansionIntegerPath, GivesTheDigitsOfTheRoundedProduct) {
     std::uint64_t state = 0xD1B54A32D192ED03ULL;
     auto check = [](const Extended& m) {
@@ -154,6 +184,39 @@ TEST(DecimalExpansionIntegerPath, ScalesByTheSameQuotientAsTheExtendedDivision) 
                 expected.insert(0, static_cast<std::size_t>(kExpansionDigits) - expected.size(), '0');
             }
             EXPECT_EQ(std::string(d.Digits()), expected) << Bits(x);
+        }
+    }
+}
+
+TEST(WriteFixedIntegerPath, GivesTheTextOfTheRoundedDigitString) {
+    // Fixed notation is cut and rounded from the 18-digit string; the
+    // writer does it on the expansion's integer for texts of up to 40
+    // digits. Both must give the same text on each side of its handovers
+    // (the deciding digit the last of the string or past it; 40 printed
+    // digits), for carries through every printed digit (9.995, 999.5),
+    // values below 1, negative values and both 18- and 19-digit strings.
+    std::uint64_t state = 0xA0761D6478BD642FULL;
+    std::vector<Extended> values;
+    for (const char* text : {"9.995", "99.995", "999.5", "0.005", "0.0049", "0.5", "1.5", "9.5", "10", "15.5",
+                             "99999999999999999.5", "999999999999999999", "0.999999999999999999", "123456.785",
+                             "1e17", "1.6e17", "9.999999999999999995e16", "0", "1e-30", "4380", "93878.6"}) {
+        const ReadResult read = ReadNumber(text);
+        ASSERT_EQ(read.code, 0) << text;
+        values.push_back(read.value);
+        values.push_back(Negate(read.value));
+    }
+    for (int unbiased = -70; unbiased < 120; ++unbiased) {
+        for (int round = 0; round < 6; ++round) {
+            std::uint64_t significand = Next(state) | Extended::kIntegerBit;
+            if (round < 2) significand &= 0xFFFFFFFFFF000000ULL;  // stored values
+            values.emplace_back(round % 2 == 0, static_cast<std::uint16_t>(Extended::kBias + unbiased), significand);
+        }
+    }
+    for (const Extended& x : values) {
+        const DecimalDigits d = DecimalExpansion(x);
+        if (d.exponent > kMaxFixedExponent) continue;
+        for (int decimals = 0; decimals <= 22; ++decimals) {
+            EXPECT_EQ(WriteFixed(x, decimals), FormatFixed(d, decimals)) << Bits(x) << " " << decimals;
         }
     }
 }

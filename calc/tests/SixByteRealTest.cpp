@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "ExtendedBits.h"
 
@@ -118,6 +119,47 @@ TEST(SixByteRealRoundTrip, WideningAndNarrowingKeepsTheBytes) {
                 r.bytes[0] = static_cast<std::uint8_t>(e);
                 for (std::size_t i = 1; i <= 5; ++i) r.bytes[i] = static_cast<std::uint8_t>(word >> (8 * (i - 1)));
                 ASSERT_EQ(Hex(r), Hex(FromExtended(ToExtended(r))));
+            }
+        }
+    }
+}
+
+TEST(SixByteRealRoundTrip, RoundToStoredIsTheValueReadBack) {
+    // Every exponent from below the storage range to beyond it, both signs,
+    // significands at the rounding boundary (bit 23 set or not, carries out
+    // of all 40 bits), short and random ones, unnormal encodings without
+    // their integer bit, zeros, infinities and NaNs.
+    std::uint64_t state = 0x6A09E667F3BCC909ULL;
+    auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    std::vector<std::uint64_t> significands = {0, 0x8000000000000000ULL, 0xFFFFFFFFFF800000ULL,
+                                               0xFFFFFFFFFF7FFFFFULL, 0x8000000000800000ULL,
+                                               0x80000000007FFFFFULL, 0xFFFFFFFFFFFFFFFFULL,
+                                               0x4000000000800000ULL, 0x7FFFFFFFFFFFFFFFULL, 1};
+    for (int i = 0; i < 20; ++i) significands.push_back(next());
+    for (int exponent = 0; exponent <= 0x7FFF; ++exponent) {
+        const bool nearStorageRange = exponent > 16254 - 3 && exponent < 16254 + 258;
+        const bool edge = exponent <= 2 || exponent >= 0x7FFD;
+        if (!nearStorageRange && !edge && exponent % 97 != 0) continue;  // elsewhere: a sample
+        for (const std::uint64_t significand : significands) {
+            for (const bool negative : {false, true}) {
+                const Extended x(negative, static_cast<std::uint16_t>(exponent), significand);
+                bool threw = false;
+                Extended expected;
+                try {
+                    expected = ToExtended(FromExtended(x));
+                } catch (const EOverflow&) {
+                    threw = true;
+                }
+                if (threw) {
+                    EXPECT_THROW(RoundToStored(x), EOverflow) << Bits(x);
+                } else {
+                    EXPECT_SAME_BITS(expected, RoundToStored(x)) << Bits(x);
+                }
             }
         }
     }

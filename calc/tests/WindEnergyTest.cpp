@@ -112,6 +112,24 @@ private:
     std::string speed_;
 };
 
+TEST(CalculateInto, WritesWhatCalculateGivesIntoReusedStrings) {
+    // The strings start with old texts, long and short, which must not
+    // survive in a field the press did not write.
+    std::string power(40, 'p'), day = "d", year = "old year";
+    for (const char* text : {"36", "-1", " 12.", "7.5e13", "4.5e13", "1e20", "", "7,5", "1e2", "0", "36"}) {
+        const Calculation expected = Calculate(text);
+        const Outcome outcome = CalculateInto(text, power, day, year);
+        EXPECT_EQ(outcome, expected.outcome) << text;
+        EXPECT_EQ(power, expected.power.value_or("")) << text;
+        EXPECT_EQ(day, expected.day.value_or("")) << text;
+        EXPECT_EQ(year, expected.year.value_or("")) << text;
+    }
+    CalculateInto("7.5e13", power, day, year);
+    EXPECT_EQ(power, " 4.5E+0036");
+    EXPECT_EQ(day, " 1.1E+0038");
+    EXPECT_EQ(year, "");
+}
+
 TEST(Button1Click, AppliesTheResultThroughTheWindowInOrder) {
     const struct {
         std::string speed;
