@@ -34,7 +34,6 @@ namespace {
 
 constexpr std::string_view kProgram = "eolica-batch";
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-constexpr std::size_t kReadSize = 64 * 1024;
 
 // Files are read as bytes: on Windows without the text mode that would end
 // the input at a 0x1A byte and turn CRLF into LF; no descriptor leaks into
@@ -433,7 +432,7 @@ int Run(const CommandLine& command, int standardInput, std::FILE* out, std::FILE
     int status = kExitSuccess;
     try {
         output.Write(kCsvHeader);
-        std::vector<char> chunk(kReadSize);
+        std::vector<char> chunk(std::clamp<std::size_t>(parallelism.readSize, 1, std::size_t{1} << 24));
         LineSplitter splitter;
         RowWriter rows(output);
         Workers workers{parallelism, ThreadsFor(parallelism), std::nullopt};

@@ -70,6 +70,8 @@ struct Parallelism {
     /// Bytes of whole lines handed to a thread at a time (at least 1). A
     /// line longer than this is handled by the calling thread, in order.
     std::size_t chunkSize = std::size_t{64} << 10;
+    /// Bytes asked of each read of an input (at least 1).
+    std::size_t readSize = std::size_t{64} << 10;
 
     static constexpr unsigned kMaxThreads = 16;
 };
@@ -77,7 +79,8 @@ struct Parallelism {
 /// RunBatch with the spreading over threads given instead of the usual one
 /// (tests force it onto small inputs this way).
 /// Example: RunBatch({}, fd, out, err, {.threads = 2, .threshold = 0,
-/// .chunkSize = 3}) writes the same bytes as RunBatch({}, fd, out, err).
+/// .chunkSize = 3, .readSize = 5}) writes the same bytes as
+/// RunBatch({}, fd, out, err).
 int RunBatch(const std::vector<std::string_view>& args, int standardInput, std::FILE* out,
              std::FILE* err, const Parallelism& parallelism);
 
