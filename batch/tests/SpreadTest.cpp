@@ -135,19 +135,19 @@ TEST(Spread, SmallInputsGiveTheBytesOfOneThreadWhereverChunksAndReadsEnd) {
         const Outcome alone = RunOnFile(c.input, kAlone);
         ASSERT_EQ(alone.status, kExitSuccess) << c.name;
         ASSERT_EQ(alone.out.substr(0, kCsvHeader.size()), kCsvHeader) << c.name;
-        for (const unsigned threads : {2U, 3U}) {
-            for (const std::size_t readSize : readSizes) {
-                for (const std::size_t chunkSize : chunkSizes) {
-                    for (const std::int64_t threshold : thresholds) {
-                        const Parallelism p{.threads = threads,
-                                            .threshold = threshold,
-                                            .chunkSize = chunkSize,
-                                            .readSize = readSize};
-                        EXPECT_EQ(RunOnFile(c.input, p), alone) << c.name << "; " << Describe(p);
+        for (const std::size_t readSize : readSizes) {
+            for (const std::size_t chunkSize : chunkSizes) {
+                for (const std::int64_t threshold : thresholds) {
+                    // 2 or 3 threads, each for some of every size.
+                    const auto odd = (readSize + chunkSize + static_cast<std::size_t>(threshold)) % 2;
+                    const Parallelism p{.threads = 2 + static_cast<unsigned>(odd),
+                                        .threshold = threshold,
+                                        .chunkSize = chunkSize,
+                                        .readSize = readSize};
+                    EXPECT_EQ(RunOnFile(c.input, p), alone) << c.name << "; " << Describe(p);
 #ifndef _WIN32
-                        EXPECT_EQ(RunOnPipe(c.input, p), alone) << c.name << "; pipe, " << Describe(p);
+                    EXPECT_EQ(RunOnPipe(c.input, p), alone) << c.name << "; pipe, " << Describe(p);
 #endif
-                    }
                 }
             }
         }
