@@ -180,7 +180,7 @@ public:
     void Spread(RowWorkers& workers, std::size_t chunkSize, bool atInputStart) {
         workers_ = &workers;
         chunkSize_ = std::max<std::size_t>(chunkSize, 1);
-        maxInFlight_ = 2 * std::size_t{workers.Count()};
+        maxInFlight_ = std::size_t{workers.Count()} + 2;
         current_ = NewChunk();
         mode_ = atInputStart ? Mode::kChunks : Mode::kToLineEnd;
     }

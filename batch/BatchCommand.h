@@ -69,11 +69,11 @@ struct Parallelism {
     std::int64_t threshold = std::int64_t{2} << 20;
     /// Bytes of whole lines handed to a thread at a time (at least 1). A
     /// line longer than this is handled by the calling thread, in order.
-    std::size_t chunkSize = std::size_t{64} << 10;
+    std::size_t chunkSize = std::size_t{16} << 10;
     /// Bytes asked of each read of an input (at least 1).
     std::size_t readSize = std::size_t{64} << 10;
 
-    static constexpr unsigned kMaxThreads = 16;
+    static constexpr unsigned kMaxThreads = 8;
 };
 
 /// RunBatch with the spreading over threads given instead of the usual one
