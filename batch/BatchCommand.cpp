@@ -213,6 +213,23 @@ public:
     // Writes the rows of the chunks the workers have finished, in order.
     void WriteFinished() { WriteChunks(false); }
 
+    // Writes the row of every whole line taken so far, waiting for the
+    // workers: for when the input has nothing more at the moment (someone
+    // typing, a slow pipe), so that rows never wait for later lines.
+    void WriteWholeLines() {
+        if (mode_ == Mode::kChunks) {
+            std::string& input = current_->input;
+            const std::size_t last = input.rfind('\n');
+            if (last != std::string::npos) {
+                carry_.assign(input, last + 1);
+                input.resize(last + 1);
+                Submit();
+                current_->input = carry_;
+            }
+        }
+        WriteChunks(true);
+    }
+
     // The end of the input: every row written, the last line's included.
     void Finish() {
         if (mode_ == Mode::kChunks && !current_->input.empty()) Submit();
@@ -266,11 +283,11 @@ private:
         // are written.
         const std::size_t lineEnd = input.rfind('\n');
         const std::size_t lineStart = lineEnd == std::string::npos ? 0 : lineEnd + 1;
-        longLine_.assign(input, lineStart);
+        carry_.assign(input, lineStart);
         input.resize(lineStart);
         if (!input.empty()) Submit();
         WriteChunks(true);
-        splitter_.Feed(longLine_, rows_);
+        splitter_.Feed(carry_, rows_);
         mode_ = Mode::kToLineEnd;
         return data;
     }
@@ -322,7 +339,7 @@ private:
     std::unique_ptr<RowChunk> current_;        // being filled
     std::deque<std::unique_ptr<RowChunk>> inFlight_;  // with the workers, in input order
     std::vector<std::unique_ptr<RowChunk>> spare_;
-    std::string longLine_;  // the start of a line too long for a chunk
+    std::string carry_;  // the unfinished line of a chunk cut short
 };
 
 // The threads that may compute rows: those asked for, or as many as the
@@ -395,7 +412,12 @@ int ProcessInput(int fd, std::vector<char>& chunk, LineSplitter& splitter, RowWr
             }
         }
         feeder.Take(data);
-        if (feeder.Spread()) feeder.WriteFinished();
+        // A short read: the input has nothing more for now.
+        if (feeder.Spread() && static_cast<std::size_t>(got) < chunk.size()) {
+            feeder.WriteWholeLines();
+        } else if (feeder.Spread()) {
+            feeder.WriteFinished();
+        }
         if (!output.Flush()) return 0;
         progress.Update(rows.Rows(), bytesRead);
     }

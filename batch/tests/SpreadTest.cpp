@@ -8,6 +8,7 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -250,6 +251,57 @@ TEST(Spread, OutputThatCannotBeWrittenIsReportedOnce) {
         EXPECT_EQ(ReadAll(err), "eolica-batch: cannot write standard output: No space left on device\n")
             << Describe(p);
     }
+}
+
+// Someone typing into a spread input: the row of each line comes before the
+// next line is typed. (Were a row held back for later lines, the read below
+// would wait for ever, and the test's time limit would end it.)
+TEST(Spread, EachTypedLineGetsItsRowBeforeTheNextIsTyped) {
+    int in[2];
+    int out[2];
+    ASSERT_EQ(::pipe(in), 0);
+    ASSERT_EQ(::pipe(out), 0);
+    std::FILE* output = ::fdopen(out[1], "w");
+    std::FILE* err = std::tmpfile();
+    ASSERT_NE(output, nullptr);
+    int status = -1;
+    std::thread command([&] {
+        status = RunBatch({}, in[0], output, err, {.threads = 2, .threshold = 0});
+        std::fclose(output);
+    });
+    // Reads from the command's output until it has as many bytes as the text.
+    std::string got;
+    const auto readUpTo = [&](const std::string& text) {
+        char buffer[256];
+        while (got.size() < text.size()) {
+            const ssize_t n = ::read(out[0], buffer, std::min(sizeof buffer, text.size() - got.size()));
+            if (n <= 0) return false;
+            got.append(buffer, static_cast<std::size_t>(n));
+        }
+        return true;
+    };
+    std::string expected(kCsvHeader);
+    const struct {
+        std::string_view typed;
+        std::string row;
+    } lines[] = {
+        {"36\n", "36,0.50,12.00,4380.00,ok,\n"},
+        {"72\r\n7", "72,4.00,96.00,35040.00,ok,\n"},  // a line and the start of the next
+        {"2\n", "72,4.00,96.00,35040.00,ok,\n"},
+    };
+    for (const auto& line : lines) {
+        ASSERT_EQ(::write(in[1], line.typed.data(), line.typed.size()),
+                  static_cast<ssize_t>(line.typed.size()));
+        expected += line.row;
+        ASSERT_TRUE(readUpTo(expected)) << line.typed;
+        EXPECT_EQ(got, expected);
+    }
+    ::close(in[1]);
+    command.join();
+    ::close(in[0]);
+    ::close(out[0]);
+    EXPECT_EQ(status, kExitSuccess);
+    EXPECT_EQ(ReadAll(err), "");
 }
 #endif
 
