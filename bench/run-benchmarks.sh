@@ -241,6 +241,14 @@ if [ "$(nproc)" -ge 2 ] && command -v taskset >/dev/null; then
     echo
     echo "Load average after: $(cut -d' ' -f1-3 /proc/loadavg)."
     echo
+    # The threads' own processor times do not depend on the load.
+    echo "Processor time of each thread, one run each on 10M lines (bench/thread-times.py):"
+    echo
+    echo '```'
+    python3 "$ROOT/bench/thread-times.py" "$RESULTS/speeds-10m.txt" /dev/null "${both[@]}"
+    python3 "$ROOT/bench/thread-times.py" "$RESULTS/speeds-10m.txt" /dev/null "${one[@]}"
+    echo '```'
+    echo
 else
     echo "(One processor, or no taskset: no two-core pair.)"
     echo
