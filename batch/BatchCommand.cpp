@@ -179,7 +179,7 @@ public:
     // of the input has been taken yet, from the next line end otherwise.
     void Spread(RowWorkers& workers, std::size_t chunkSize, bool atInputStart) {
         workers_ = &workers;
-        chunkSize_ = std::max<std::size_t>(chunkSize, 1);
+        chunkSize_ = std::clamp<std::size_t>(chunkSize, 1, LineSplitter::kDefaultHoldLimit);
         maxInFlight_ = std::size_t{workers.Count()} + 2;
         current_ = NewChunk();
         mode_ = atInputStart ? Mode::kChunks : Mode::kToLineEnd;

@@ -59,18 +59,20 @@ int RunBatch(const std::vector<std::string_view>& args, int standardInput, std::
 /// the same bytes whatever these are; they only decide the speed.
 struct Parallelism {
     /// Threads that compute rows: 0 for as many as the processors the
-    /// process may run on (at most kMaxThreads); 1 for none besides the
-    /// calling thread, which then does everything itself.
+    /// process may run on (at most kMaxThreads); 1 for none, the calling
+    /// thread doing everything itself; 2 or more for that many workers, the
+    /// calling thread reading and writing.
     unsigned threads = 0;
     /// An input is spread over the threads from its start when it is a
     /// regular file of at least this many bytes, and from its next line end
     /// once it has delivered this many (a pipe, a terminal). Below it, no
     /// thread is started.
     std::int64_t threshold = std::int64_t{2} << 20;
-    /// Bytes of whole lines handed to a thread at a time (at least 1). A
-    /// line longer than this is handled by the calling thread, in order.
+    /// Bytes of whole lines handed to a thread at a time (1 to 1 MiB). A
+    /// line longer than twice this is handled by the calling thread, in
+    /// order.
     std::size_t chunkSize = std::size_t{16} << 10;
-    /// Bytes asked of each read of an input (at least 1).
+    /// Bytes asked of each read of an input (1 to 16 MiB).
     std::size_t readSize = std::size_t{64} << 10;
 
     static constexpr unsigned kMaxThreads = 8;
