@@ -4,6 +4,9 @@
 // the messages and the exit status are those of a run on one thread.
 #include <gtest/gtest.h>
 
+#ifdef __linux__
+#include <sched.h>
+#endif
 #ifndef _WIN32
 #include <unistd.h>
 #endif
@@ -302,6 +305,82 @@ TEST(Spread, EachTypedLineGetsItsRowBeforeTheNextIsTyped) {
     ::close(out[0]);
     EXPECT_EQ(status, kExitSuccess);
     EXPECT_EQ(ReadAll(err), "");
+}
+#endif
+
+#ifdef __linux__
+// The threads of this process, as the system lists them.
+std::size_t CountThreads() {
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++count;
+    return count;
+}
+
+// How many threads a run starts besides its own: the command runs on a
+// thread of its own, fed through a pipe, and the threads are counted once
+// the row of the first line is out, while it waits for more.
+TEST(Spread, StartsWorkersOnlyForLargeInputsAndOnlyOnTheProcessorsAllowed) {
+    cpu_set_t allowed;
+    ASSERT_EQ(::sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    int firstCpu = 0;
+    while (!CPU_ISSET(firstCpu, &allowed)) ++firstCpu;
+    const unsigned processors = static_cast<unsigned>(CPU_COUNT(&allowed));
+    const unsigned usual = processors < 2 ? 0 : std::min(processors, Parallelism::kMaxThreads);
+    const struct {
+        const char* name;
+        Parallelism parallelism;
+        bool oneProcessor;  // the command's thread may run on one processor only
+        std::size_t workers;
+    } cases[] = {
+        {"a small input", {}, false, 0},
+        {"forced, 2 threads", {.threads = 2, .threshold = 0}, false, 2},
+        {"forced, 3 threads", {.threads = 3, .threshold = 0}, false, 3},
+        {"forced, one thread", {.threads = 1, .threshold = 0}, false, 0},
+        {"forced, the processors allowed", {.threshold = 0}, false, usual},
+        {"forced, one processor allowed", {.threshold = 0}, true, 0},
+    };
+    for (const auto& c : cases) {
+        int in[2];
+        int out[2];
+        ASSERT_EQ(::pipe(in), 0);
+        ASSERT_EQ(::pipe(out), 0);
+        std::FILE* output = ::fdopen(out[1], "w");
+        std::FILE* err = std::tmpfile();
+        const std::size_t before = CountThreads();
+        if (c.oneProcessor) {
+            // A new thread inherits the mask of the thread that starts it.
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            CPU_SET(firstCpu, &one);
+            ASSERT_EQ(::sched_setaffinity(0, sizeof one, &one), 0);
+        }
+        int status = -1;
+        std::thread command([&] {
+            status = RunBatch({}, in[0], output, err, c.parallelism);
+            std::fclose(output);
+        });
+        if (c.oneProcessor) {
+            EXPECT_EQ(::sched_setaffinity(0, sizeof allowed, &allowed), 0);
+        }
+        const std::string expected = std::string(kCsvHeader) + "36,0.50,12.00,4380.00,ok,\n";
+        EXPECT_EQ(::write(in[1], "36\n", 3), 3);
+        std::string got;
+        char buffer[256];
+        while (got.size() < expected.size()) {
+            const ssize_t n = ::read(out[0], buffer, std::min(sizeof buffer, expected.size() - got.size()));
+            if (n <= 0) break;
+            got.append(buffer, static_cast<std::size_t>(n));
+        }
+        EXPECT_EQ(got, expected) << c.name;
+        EXPECT_EQ(CountThreads(), before + 1 + c.workers) << c.name;
+        ::close(in[1]);
+        command.join();
+        ::close(in[0]);
+        ::close(out[0]);
+        EXPECT_EQ(status, kExitSuccess) << c.name;
+        std::fclose(err);
+        EXPECT_EQ(CountThreads(), before) << c.name << ": every thread ends with the run";
+    }
 }
 #endif
 
