@@ -2,6 +2,8 @@
 // The batch command eolica-batch: speeds in, one CSV row per speed out.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -52,5 +54,36 @@ std::string_view UsageText();
 /// and "36,0.50,12.00,4380.00,ok,\n" and return 0.
 int RunBatch(const std::vector<std::string_view>& args, int standardInput, std::FILE* out,
              std::FILE* err);
+
+/// How the rows of a large input are spread over threads. The output is
+/// the same bytes whatever these are; they only decide the speed.
+struct Parallelism {
+    /// Threads that compute rows: 0 for as many as the processors the
+    /// process may run on (at most kMaxThreads); 1 for none, the calling
+    /// thread doing everything itself; 2 or more for that many workers, the
+    /// calling thread reading and writing.
+    unsigned threads = 0;
+    /// An input is spread over the threads from its start when it is a
+    /// regular file of at least this many bytes, and from its next line end
+    /// once it has delivered this many (a pipe, a terminal). Below it, no
+    /// thread is started.
+    std::int64_t threshold = std::int64_t{2} << 20;
+    /// Bytes of whole lines handed to a thread at a time (1 to 1 MiB). A
+    /// line longer than twice this is handled by the calling thread, in
+    /// order.
+    std::size_t chunkSize = std::size_t{16} << 10;
+    /// Bytes asked of each read of an input (1 to 16 MiB).
+    std::size_t readSize = std::size_t{64} << 10;
+
+    static constexpr unsigned kMaxThreads = 8;
+};
+
+/// RunBatch with the spreading over threads given instead of the usual one
+/// (tests force it onto small inputs this way).
+/// Example: RunBatch({}, fd, out, err, {.threads = 2, .threshold = 0,
+/// .chunkSize = 3, .readSize = 5}) writes the same bytes as
+/// RunBatch({}, fd, out, err).
+int RunBatch(const std::vector<std::string_view>& args, int standardInput, std::FILE* out,
+             std::FILE* err, const Parallelism& parallelism);
 
 }  // namespace eolica::batch

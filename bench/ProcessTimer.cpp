@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: MIT
 // eolica-bench-time: times two commands side by side as whole processes.
 // Runs them in turn (A, B, A, B, ...) after one warm-up run each, with
-// standard input from a file (or /dev/null) and standard output and error
-// to /dev/null; measures each run's wall time from fork to exit and its
+// standard input from a file (or /dev/null), standard output to /dev/null
+// (or a file, emptied before each run) and standard error to /dev/null; measures each run's wall time from fork to exit and its
 // peak resident memory (the kernel's maximum resident set size of the
 // child, as /usr/bin/time -v reports it). Prints one Markdown table row of
 // medians and ratios (A / B), and the spread of each side on standard
 // error. Exits 1 when a run fails, so that no failed run is timed.
 //
 // Usage:
-//   eolica-bench-time [--runs N] [--stdin FILE] [--label TEXT] A [ARGS...] ::: B [ARGS...]
+//   eolica-bench-time [--runs N] [--stdin FILE] [--stdout FILE] [--label TEXT] A [ARGS...] ::: B [ARGS...]
 // Example:
 //   eolica-bench-time --runs 11 --stdin speeds.txt --label "1M lines" eolica-batch ::: eolica-plain-filter
 //   | 1M lines | 812.0 | 905.3 | 0.90 | 3712 | 3520 | 1.05 |
@@ -36,10 +36,12 @@ struct Sample {
 };
 
 // Runs the command once; false when it could not run or did not exit 0.
-bool RunOnce(const std::vector<char*>& argv, const std::string& input, Sample& sample) {
+bool RunOnce(const std::vector<char*>& argv, const std::string& input, const std::string& output,
+             Sample& sample) {
     const int in = ::open(input.c_str(), O_RDONLY | O_CLOEXEC);
     const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (in < 0 || null < 0) {
+    const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (in < 0 || null < 0 || out < 0) {
         std::perror("eolica-bench-time: open");
         return false;
     }
@@ -47,13 +49,14 @@ bool RunOnce(const std::vector<char*>& argv, const std::string& input, Sample& s
     const pid_t child = ::fork();
     if (child == 0) {
         ::dup2(in, STDIN_FILENO);
-        ::dup2(null, STDOUT_FILENO);
+        ::dup2(out, STDOUT_FILENO);
         ::dup2(null, STDERR_FILENO);
         ::execvp(argv[0], argv.data());
         ::_exit(127);
     }
     ::close(in);
     ::close(null);
+    ::close(out);
     if (child < 0) {
         std::perror("eolica-bench-time: fork");
         return false;
@@ -84,7 +87,8 @@ T Median(std::vector<T> values) {
 
 int Usage() {
     std::fputs(
-        "Usage: eolica-bench-time [--runs N] [--stdin FILE] [--label TEXT] A [ARGS...] ::: B [ARGS...]\n",
+        "Usage: eolica-bench-time [--runs N] [--stdin FILE] [--stdout FILE] [--label TEXT] A [ARGS...] ::: "
+        "B [ARGS...]\n",
         stderr);
     return 2;
 }
@@ -94,6 +98,7 @@ int Usage() {
 int main(int argc, char** argv) {
     int runs = 11;
     std::string input = "/dev/null";
+    std::string output = "/dev/null";
     std::string label = "pair";
     int i = 1;
     for (; i < argc && std::string_view(argv[i]).starts_with("--"); i += 2) {
@@ -103,6 +108,8 @@ int main(int argc, char** argv) {
             runs = std::max(1, std::atoi(argv[i + 1]));
         } else if (option == "--stdin") {
             input = argv[i + 1];
+        } else if (option == "--stdout") {
+            output = argv[i + 1];
         } else if (option == "--label") {
             label = argv[i + 1];
         } else {
@@ -126,7 +133,7 @@ int main(int argc, char** argv) {
     for (int run = -1; run < runs; ++run) {  // run -1: the warm-up, not counted
         for (int s = 0; s < 2; ++s) {
             Sample sample;
-            if (!RunOnce(commands[s], input, sample)) return 1;
+            if (!RunOnce(commands[s], input, output, sample)) return 1;
             if (run >= 0) samples[s].push_back(sample);
         }
     }

@@ -24,11 +24,13 @@ REPETITIONS=15      # micro-benchmark repetitions, each at least MIN_TIME s
 MIN_TIME=0.1
 RUNS=21             # whole-process runs of each side, after one warm-up
 WINDOW_RUNS=41
+LARGE_RUNS=7        # whole-process runs on 10M lines
 if [ "${1:-}" = "--quick" ]; then
     REPETITIONS=3
     MIN_TIME=0.05
     RUNS=3
     WINDOW_RUNS=5
+    LARGE_RUNS=3
 fi
 
 # shellcheck source=../tools/common.sh
@@ -210,6 +212,47 @@ echo "|---|---:|---:|---:|---:|---:|---:|"
 "$B/eolica-bench-time" --runs "$RUNS" --stdin "$RESULTS/speeds-1m.txt" --label "1m lines, $bytes bytes out" \
     "$BUILD/batch/eolica-batch" ::: "$B/eolica-floor-filter" "$bytes" 1000000 2>>"$RESULTS/process-times.txt"
 echo
+
+# Two processors against one: the same command, its threads allowed on
+# CPUs 0 and 1, then on CPU 0 only (where it starts no thread).
+if [ "$(nproc)" -ge 2 ] && command -v taskset >/dev/null; then
+    echo "## 4b. eolica-batch on two cores against one core (median of $RUNS runs on 1M lines, $LARGE_RUNS on 10M, alternating)"
+    echo
+    generate 10000000 >"$RESULTS/speeds-10m.txt"
+    both=(taskset -c 0,1 "$BUILD/batch/eolica-batch")
+    one=(taskset -c 0 "$BUILD/batch/eolica-batch")
+    "${both[@]}" <"$RESULTS/speeds-10m.txt" >"$RESULTS/both-10m.csv"
+    "${one[@]}" <"$RESULTS/speeds-10m.txt" >"$RESULTS/one-10m.csv"
+    if ! cmp -s "$RESULTS/both-10m.csv" "$RESULTS/one-10m.csv"; then
+        echo "eolica-batch writes other bytes on two cores than on one" >&2
+        exit 1
+    fi
+    echo "On 10M lines both write the same $(wc -c <"$RESULTS/one-10m.csv") bytes. Load average before: $(cut -d' ' -f1-3 /proc/loadavg)."
+    echo
+    echo "| input | two cores (ms) | one core (ms) | time ratio | two cores peak (KiB) | one core peak (KiB) | memory ratio |"
+    echo "|---|---:|---:|---:|---:|---:|---:|"
+    "$B/eolica-bench-time" --runs "$RUNS" --stdin "$RESULTS/speeds-1m.txt" --label "1M lines, to /dev/null" \
+        "${both[@]}" ::: "${one[@]}" 2>>"$RESULTS/process-times.txt"
+    "$B/eolica-bench-time" --runs "$LARGE_RUNS" --stdin "$RESULTS/speeds-10m.txt" --label "10M lines, to /dev/null" \
+        "${both[@]}" ::: "${one[@]}" 2>>"$RESULTS/process-times.txt"
+    "$B/eolica-bench-time" --runs "$LARGE_RUNS" --stdin "$RESULTS/speeds-10m.txt" --stdout "$RESULTS/timed-10m.csv" \
+        --label "10M lines, to a file" "${both[@]}" ::: "${one[@]}" 2>>"$RESULTS/process-times.txt"
+    rm -f "$RESULTS/timed-10m.csv" "$RESULTS/both-10m.csv" "$RESULTS/one-10m.csv"
+    echo
+    echo "Load average after: $(cut -d' ' -f1-3 /proc/loadavg)."
+    echo
+    # The threads' own processor times do not depend on the load.
+    echo "Processor time of each thread, one run each on 10M lines (bench/thread-times.py):"
+    echo
+    echo '```'
+    python3 "$ROOT/bench/thread-times.py" "$RESULTS/speeds-10m.txt" /dev/null "${both[@]}"
+    python3 "$ROOT/bench/thread-times.py" "$RESULTS/speeds-10m.txt" /dev/null "${one[@]}"
+    echo '```'
+    echo
+else
+    echo "(One processor, or no taskset: no two-core pair.)"
+    echo
+fi
 
 if [ "$window" = yes ]; then
     echo "## 5. The window: start to first frame, offscreen (median of $WINDOW_RUNS runs each, alternating)"
