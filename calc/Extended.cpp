@@ -214,29 +214,26 @@ Extended Extended::FromInteger(std::int64_t value) {
 Extended Multiply(const Extended& a, const Extended& b) {
     const bool negative = a.negative != b.negative;
     // Two normal operands (integer bit set, exponent field 1..0x7FFE), the
-    // calculation's every product: no special case applies and both are
-    // already unpacked.
-    if ((a.significand & b.significand & kIntegerBit) != 0 &&
-        static_cast<std::uint16_t>(a.exponent - 1) < Extended::kMaxExponent - 1 &&
-        static_cast<std::uint16_t>(b.exponent - 1) < Extended::kMaxExponent - 1) {
-        U128 product = MultiplyWide(a.significand, b.significand);
-        std::int64_t exponent = std::int64_t{a.exponent} + b.exponent - kBias + 1;
-        if ((product.hi & kIntegerBit) == 0) {
-            product = ShiftLeft(product, 1);
-            --exponent;
+    // calculation's every product, are already unpacked and need no special
+    // case; any other pair goes through the special cases and is unpacked.
+    std::uint64_t sa = a.significand, sb = b.significand;
+    std::int64_t exponent = std::int64_t{a.exponent} + b.exponent - kBias + 1;
+    if ((sa & sb & kIntegerBit) == 0 ||
+        static_cast<std::uint16_t>(a.exponent - 1) >= Extended::kMaxExponent - 1 ||
+        static_cast<std::uint16_t>(b.exponent - 1) >= Extended::kMaxExponent - 1) {
+        if (a.IsNaN() || b.IsNaN()) return PropagateNaN(a, b);
+        if (a.IsInfinity() || b.IsInfinity()) {
+            if (a.IsZero() || b.IsZero()) return kDefaultNaN;
+            return Extended::Infinity(negative);
         }
-        return RoundAndPack(negative, exponent, product.hi, product.lo);
+        if (a.IsZero() || b.IsZero()) return Extended(negative, 0, 0);
+        const Unpacked ua = Unpack(a), ub = Unpack(b);
+        sa = ua.significand;
+        sb = ub.significand;
+        exponent = std::int64_t{ua.exponent} + ub.exponent - kBias + 1;
     }
-    if (a.IsNaN() || b.IsNaN()) return PropagateNaN(a, b);
-    if (a.IsInfinity() || b.IsInfinity()) {
-        if (a.IsZero() || b.IsZero()) return kDefaultNaN;
-        return Extended::Infinity(negative);
-    }
-    if (a.IsZero() || b.IsZero()) return Extended(negative, 0, 0);
-    const Unpacked ua = Unpack(a), ub = Unpack(b);
     // The product of two significands in [2^63, 2^64) lies in [2^126, 2^128).
-    U128 product = MultiplyWide(ua.significand, ub.significand);
-    std::int64_t exponent = std::int64_t{ua.exponent} + ub.exponent - kBias + 1;
+    U128 product = MultiplyWide(sa, sb);
     if ((product.hi & kIntegerBit) == 0) {
         product = ShiftLeft(product, 1);
         --exponent;
