@@ -18,6 +18,7 @@
 #include "NumberScanner.h"
 #include "Progress.h"
 #include "SpeedRow.h"
+#include "TempFiles.h"
 #include "Utf8Echo.h"
 #include "eolica/Version.h"
 
@@ -524,14 +525,7 @@ struct CommandResult {
     std::string err;
 };
 
-std::string ReadAll(std::FILE* file) {
-    std::string text;
-    std::rewind(file);
-    char buffer[4096];
-    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, got);
-    std::fclose(file);
-    return text;
-}
+using test_files::ReadAll;
 
 // Runs the command with the input on standard input, its output and errors
 // in temporary files (or out in the given file).

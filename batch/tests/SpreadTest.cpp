@@ -24,6 +24,7 @@
 
 #include "BatchCommand.h"
 #include "SpeedRow.h"
+#include "TempFiles.h"
 
 namespace eolica::batch {
 namespace {
@@ -43,14 +44,7 @@ void PrintTo(const Outcome& outcome, std::ostream* os) {
         << outcome.out.substr(0, 2000) << "errors: " << outcome.err;
 }
 
-std::string ReadAll(std::FILE* file) {
-    std::string text;
-    std::rewind(file);
-    char buffer[4096];
-    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, got);
-    std::fclose(file);
-    return text;
-}
+using test_files::ReadAll;
 
 // One thread, the usual reads: what every other way must give.
 constexpr Parallelism kAlone{.threads = 1};
