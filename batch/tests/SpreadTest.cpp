@@ -12,6 +12,7 @@
 #endif
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -310,6 +311,19 @@ std::size_t CountThreads() {
     return count;
 }
 
+// The threads of this process once those that were joined are gone: a joined
+// thread can stay listed for a moment while the system reaps it (much longer
+// under an emulator), so the count is taken again until it reaches the
+// expected one or ten seconds have passed.
+std::size_t CountThreadsOnceJoinedAreGone(std::size_t expected) {
+    std::size_t count = CountThreads();
+    for (int i = 0; i < 10000 && count > expected; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        count = CountThreads();
+    }
+    return count;
+}
+
 // How many threads a run starts besides its own: the command runs on a
 // thread of its own, fed through a pipe, and the threads are counted once
 // the row of the first line is out, while it waits for more.
@@ -373,7 +387,7 @@ TEST(Spread, StartsWorkersOnlyForLargeInputsAndOnlyOnTheProcessorsAllowed) {
         ::close(out[0]);
         EXPECT_EQ(status, kExitSuccess) << c.name;
         std::fclose(err);
-        EXPECT_EQ(CountThreads(), before) << c.name << ": every thread ends with the run";
+        EXPECT_EQ(CountThreadsOnceJoinedAreGone(before), before) << c.name << ": every thread ends with the run";
     }
 }
 #endif
