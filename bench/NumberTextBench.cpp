@@ -71,6 +71,20 @@ auto OursWriting(const Extended& value) {
     };
 }
 
+// Our side of the pairs with std::to_chars, which writes into a buffer it
+// keeps: WriteFixed of the value with 2 decimals into a string kept as well.
+auto OursWritingInto(const Extended& value) {
+    return [value](benchmark::State& state) {
+        Extended x = value;
+        std::string out;
+        for (auto _ : state) {
+            benchmark::DoNotOptimize(x);
+            eolica::WriteFixed(x, 2, out);
+            benchmark::DoNotOptimize(out.data());
+        }
+    };
+}
+
 void RegisterReadPairs() {
     for (const auto& [label, text] : kReadTexts) {
         const std::string copy = text;
@@ -137,7 +151,7 @@ void RegisterFastPairs() {
         const Extended value = Stored(text);
         eolica::bench::RegisterPair(
             std::string("write-fast/") + label,
-            OursWriting(value),
+            OursWritingInto(value),
             [value](benchmark::State& state) {
                 double x = static_cast<double>(eolica::bench::ToHardware(value));
                 char out[400];

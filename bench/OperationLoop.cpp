@@ -12,7 +12,8 @@
 //   press: Calculate on TEXT against the plain
 //          calculation with strtold, long double and snprintf
 //   read-fast:  ReadNumber(TEXT) against fast_float::from_chars (double)
-//   write-fast: WriteFixed(x, 2) against std::to_chars(double, fixed, 2)
+//   write-fast: WriteFixed(x, 2, text) into a kept string against
+//               std::to_chars(double, fixed, 2) into a kept buffer
 //   (the two -fast modes only where fast_float was found)
 // Example: eolica-operation-loop press ours 36 1000
 #if EOLICA_BENCH_FAST_FLOAT
@@ -101,9 +102,13 @@ int main(int argc, char** argv) {
             eolica::ToExtended(eolica::FromExtended(eolica::ReadNumber(text).value));
         const auto value = static_cast<double>(eolica::bench::ToHardware(x));
         char out[400];
+        // Both sides write into storage they keep: std::to_chars into its
+        // buffer, WriteFixed into its string.
+        std::string text;
         for (long i = 0; i < count; ++i) {
             if (ours) {
-                g_sink = eolica::WriteFixed(x, 2).size();
+                eolica::WriteFixed(x, 2, text);
+                g_sink = text.size();
             } else {
                 g_sink = static_cast<std::size_t>(
                     std::to_chars(out, out + sizeof out, value, std::chars_format::fixed, 2).ptr - out);

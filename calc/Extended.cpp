@@ -197,12 +197,6 @@ Extended PropagateNaN(const Extended& a, const Extended& b) {
 
 }  // namespace
 
-Extended Extended::FromUnsigned(std::uint64_t value) {
-    if (value == 0) return Extended();
-    const int shift = std::countl_zero(value);
-    return Extended(false, static_cast<std::uint16_t>(kBias + 63 - shift), value << shift);
-}
-
 Extended Extended::FromInteger(std::int64_t value) {
     const std::uint64_t magnitude =
         value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);

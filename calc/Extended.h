@@ -24,6 +24,7 @@
 // of their bits, the others as the infinity or NaN their fraction names.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <stdexcept>
 
@@ -57,7 +58,13 @@ struct Extended {
     /// The value of an integer, exact for every 64-bit integer.
     /// Example: FromInteger(24) is {false, 0x4003, 0xC000000000000000}.
     static Extended FromInteger(std::int64_t value);
-    static Extended FromUnsigned(std::uint64_t value);
+    /// The value of an unsigned integer, exact for every one.
+    /// Example: FromUnsigned(10) is {false, 0x4002, 0xA000000000000000}.
+    static constexpr Extended FromUnsigned(std::uint64_t value) {
+        if (value == 0) return Extended();
+        const int shift = std::countl_zero(value);
+        return Extended(false, static_cast<std::uint16_t>(kBias + 63 - shift), value << shift);
+    }
     static constexpr Extended Infinity(bool neg = false) {
         return Extended(neg, kMaxExponent, kIntegerBit);
     }

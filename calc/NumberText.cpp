@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "NumberText.h"
 
+#include "internal/InvariantDivision.h"
 #include "internal/PowersOfTen.h"
 
 #include <algorithm>
@@ -125,11 +126,8 @@ Extended FoldDigits(std::string_view integerDigits, std::string_view fractionDig
 }
 
 #if defined(__SIZEOF_INT128__)
-__extension__ using Wide = unsigned __int128;
-
 // Each power of ten above shifted left until its top bit is set, and the
-// reciprocal of that shifted power for the division below:
-// floor((2^128 - 1) / d) - 2^64.
+// reciprocal of that shifted power for its division.
 constexpr std::array<int, 20> kPowerOfTenShifts = [] {
     std::array<int, 20> shifts{};
     for (std::size_t i = 0; i < shifts.size(); ++i) shifts[i] = std::countl_zero(kExactPowersOfTen[i]);
@@ -138,62 +136,23 @@ constexpr std::array<int, 20> kPowerOfTenShifts = [] {
 constexpr std::array<std::uint64_t, 20> kPowerOfTenReciprocals = [] {
     std::array<std::uint64_t, 20> reciprocals{};
     for (std::size_t i = 0; i < reciprocals.size(); ++i) {
-        const std::uint64_t d = kExactPowersOfTen[i] << kPowerOfTenShifts[i];
-        reciprocals[i] = static_cast<std::uint64_t>(~Wide{0} / d);  // the 2^64 falls off
+        reciprocals[i] = internal::NormalizedReciprocal(kExactPowersOfTen[i] << kPowerOfTenShifts[i]);
     }
     return reciprocals;
 }();
-
-// floor((high × 2^64 + low) / d) and its remainder, for a d with its top
-// bit set, high < d and the reciprocal v = floor((2^128 - 1) / d) - 2^64:
-// the two-by-one division by an invariant divisor of Möller and Granlund
-// ("Improved division by invariant integers", 2011, algorithm 4): one
-// product with v gives a candidate quotient, and the two corrections, which
-// that paper proves sufficient, make quotient and remainder exact. The sums
-// wrap modulo 2^128 and 2^64 as the algorithm intends.
-std::uint64_t DivideByNormalized(std::uint64_t high, std::uint64_t low, std::uint64_t d, std::uint64_t v,
-                                 std::uint64_t& remainder) {
-    assert((d >> 63) != 0 && high < d);
-    const Wide estimate = static_cast<Wide>(v) * high + ((static_cast<Wide>(high) << 64) | low);
-    std::uint64_t q = static_cast<std::uint64_t>(estimate >> 64) + 1;
-    std::uint64_t r = low - q * d;  // modulo 2^64
-    if (r > static_cast<std::uint64_t>(estimate)) {
-        --q;
-        r += d;
-    }
-    if (r >= d) {
-        ++q;
-        r -= d;
-    }
-    remainder = r;
-    return q;
-}
 
 // a × 2^power / 10^n for an integer a >= 1 and n in 1..19, correctly
 // rounded to extended, ties to even, for a quotient in the normal range
 // (the caller makes sure). Both operands are exact (10^n < 2^64), so this
 // is the one quotient Divide gives for them, from one 128-by-64-bit
-// division: with A and P the operands shifted to their top bit,
-// q = floor(A × 2^63 / P) when A >= P, else floor(A × 2^64 / P), lies in
-// [2^63, 2^64) and the remainder decides the rounding.
-Extended DivideByExactPowerOfTen(std::uint64_t a, std::int32_t power, std::size_t n) {
+// division of the operands shifted to their top bits.
+inline Extended DivideByExactPowerOfTen(std::uint64_t a, std::int32_t power, std::size_t n) {
     const int aShift = std::countl_zero(a), pShift = kPowerOfTenShifts[n];
-    const std::uint64_t top = a << aShift, divisor = kExactPowersOfTen[n] << pShift;
-    const bool atLeast = top >= divisor;
-    // The numerator top × 2^63 or top × 2^64 as two words, the high one
-    // below the divisor.
-    const std::uint64_t high = atLeast ? top >> 1 : top;
-    const std::uint64_t low = atLeast ? top << 63 : 0;
-    std::uint64_t remainder = 0;
-    std::uint64_t q = DivideByNormalized(high, low, divisor, kPowerOfTenReciprocals[n], remainder);
-    std::int32_t exponent = Extended::kBias + power + pShift - aShift - (atLeast ? 0 : 1);
-    const std::uint64_t rest = divisor - remainder;  // remainder > rest: above half
-    if (remainder > rest || (remainder == rest && (q & 1) != 0)) {
-        if (++q == 0) {
-            q = Extended::kIntegerBit;
-            ++exponent;
-        }
-    }
+    bool scaled = false, carried = false;
+    const std::uint64_t q = internal::RoundedQuotient(a << aShift, kExactPowersOfTen[n] << pShift,
+                                                      kPowerOfTenReciprocals[n], scaled, carried);
+    const std::int32_t exponent =
+        Extended::kBias + power + pShift - aShift - (scaled ? 0 : 1) + (carried ? 1 : 0);
     assert(exponent > 0 && exponent < Extended::kMaxExponent);
     return Extended(false, static_cast<std::uint16_t>(exponent), q);
 }
@@ -207,59 +166,60 @@ Extended DivideByExactPowerOfTen(std::uint64_t a, std::int32_t power, std::size_
 // (the exponent less the digits after the point). Any other text returns
 // false, for the general scanner.
 bool ScanShort(std::string_view text, std::uint64_t& digits, std::int64_t& scale, bool& negative) {
-    constexpr std::size_t kMaxDigits = 19;
-    constexpr std::size_t kMaxExponentDigits = 4;
-    const std::size_t length = text.size();
-    std::size_t pos = 0;
-    while (pos < length && text[pos] == ' ') ++pos;
+    constexpr std::ptrdiff_t kMaxDigits = 19;
+    constexpr std::ptrdiff_t kMaxExponentDigits = 4;
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    // c - '0' as unsigned: below 10 for a digit only, also for bytes that
+    // are negative as char.
+    auto digitAt = [](const char* at) { return static_cast<std::uint32_t>(*at - '0'); };
+    while (p != end && *p == ' ') ++p;
     negative = false;
-    if (pos < length && (text[pos] == '+' || text[pos] == '-')) {
-        negative = text[pos] == '-';
-        ++pos;
+    if (p != end && (*p == '+' || *p == '-')) {
+        negative = *p == '-';
+        ++p;
     }
-    if (pos == length) return false;
-    digits = 0;
-    std::size_t point = 0, count = 0, fractionCount = 0;
-    bool seenPoint = false;
-    for (; pos < length; ++pos) {
-        const char c = text[pos];
-        if (IsDigit(c)) {
-            if (++count > kMaxDigits) return false;
-            digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
-        } else if (c == '.' && !seenPoint) {
-            seenPoint = true;
-            point = count;
-        } else {
-            break;
-        }
+    if (p == end) return false;
+    // Past 19 digits the value wraps; such a text is turned away below,
+    // before the value is used.
+    std::uint64_t value = 0;
+    const char* const integerStart = p;
+    for (std::uint32_t d; p != end && (d = digitAt(p)) < 10; ++p) value = value * 10 + d;
+    std::ptrdiff_t count = p - integerStart, fractionCount = 0;
+    if (p != end && *p == '.') {
+        const char* const fractionStart = ++p;
+        for (std::uint32_t d; p != end && (d = digitAt(p)) < 10; ++p) value = value * 10 + d;
+        fractionCount = p - fractionStart;
+        count += fractionCount;
     }
-    if (seenPoint) fractionCount = count - point;
+    if (count > kMaxDigits) return false;
     std::int64_t exponent = 0;
-    if (pos < length) {
-        if (text[pos] != 'E' && text[pos] != 'e') return false;
-        ++pos;
+    if (p != end) {
+        if (*p != 'E' && *p != 'e') return false;
+        ++p;
         bool exponentNegative = false;
-        if (pos < length && (text[pos] == '+' || text[pos] == '-')) {
-            exponentNegative = text[pos] == '-';
-            ++pos;
+        if (p != end && (*p == '+' || *p == '-')) {
+            exponentNegative = *p == '-';
+            ++p;
         }
-        const std::size_t start = pos;
-        for (; pos < length && IsDigit(text[pos]); ++pos) {
+        const char* const exponentStart = p;
+        for (std::uint32_t d; p != end && (d = digitAt(p)) < 10; ++p) {
             // A longer exponent is the general scanner's; stopping here
             // also keeps the value far inside 64 bits.
-            if (pos - start == kMaxExponentDigits) return false;
-            exponent = exponent * 10 + (text[pos] - '0');
+            if (p - exponentStart == kMaxExponentDigits) return false;
+            exponent = exponent * 10 + d;
         }
-        if (pos != length || pos == start) return false;
+        if (p != end || p == exponentStart) return false;
         if (exponentNegative) exponent = -exponent;
     }
-    scale = exponent - static_cast<std::int64_t>(fractionCount);
+    digits = value;
+    scale = exponent - fractionCount;
     return true;
 }
 
 // The folded digits `value` scaled by 10^n, as the reader does it; `exact`
 // holds them as an integer when `isExact`.
-Extended ScaleFolded(const Extended& value, [[maybe_unused]] std::uint64_t exact,
+[[gnu::noinline]] Extended ScaleFolded(const Extended& value, [[maybe_unused]] std::uint64_t exact,
                      [[maybe_unused]] bool isExact, std::int64_t n) {
     if (n >= kExponentLimit) return Extended::Infinity();
     if (n <= -kExponentLimit) return Extended();
@@ -286,27 +246,46 @@ Extended ScaleFolded(const Extended& value, [[maybe_unused]] std::uint64_t exact
     return value;
 }
 
+// Any text the short form does not cover: scanned in full, digits folded
+// one by one. Kept out of ReadNumber so that the short form's path stays
+// small.
+[[gnu::noinline]] ReadResult ReadGeneral(std::string_view text) {
+    ReadResult result;
+    const ScannedNumber s = Scan(text);
+    std::uint64_t exact = 0;
+    bool isExact = false;
+    result.value = FoldDigits(s.integerDigits, s.fractionDigits, exact, isExact);
+    result.code = s.code;
+    if (s.code != 0) return result;
+    // Both terms are far inside the 64-bit range: the scale is at most the
+    // text's length, the exponent saturated at 2^62.
+    const std::int64_t n = s.exponent - static_cast<std::int64_t>(s.fractionDigits.size());
+    result.value = ScaleFolded(result.value, exact, isExact, n);
+    if (s.negative) result.value = Negate(result.value);
+    return result;
+}
+
 }  // namespace
 
 ReadResult ReadNumber(std::string_view text) {
-    ReadResult result;
-    std::uint64_t exact = 0;
+    std::uint64_t digits = 0;
     std::int64_t n = 0;
     bool negative = false;
-    if (ScanShort(text, exact, n, negative)) {
-        // The same folded digits and scale the general scanner finds.
-        result.value = ScaleFolded(Extended::FromUnsigned(exact), exact, true, n);
+    if (!ScanShort(text, digits, n, negative)) return ReadGeneral(text);
+    // The same folded digits and scale the general scanner finds, so the
+    // same cases as ScaleFolded, the commonest first.
+    ReadResult result;
+    if (n == 0) {
+        result.value = Extended::FromUnsigned(digits);
+    } else if (n > 0 && n < static_cast<std::int64_t>(kExactPowersOfTen.size()) &&
+               digits <= kExactProductLimits[static_cast<std::size_t>(n)]) {
+        result.value = Extended::FromUnsigned(digits * kExactPowersOfTen[static_cast<std::size_t>(n)]);
+#if defined(__SIZEOF_INT128__)
+    } else if (n < 0 && n > -static_cast<std::int64_t>(kExactPowersOfTen.size()) && digits != 0) {
+        result.value = DivideByExactPowerOfTen(digits, 0, static_cast<std::size_t>(-n));
+#endif
     } else {
-        const ScannedNumber s = Scan(text);
-        bool isExact = false;
-        result.value = FoldDigits(s.integerDigits, s.fractionDigits, exact, isExact);
-        result.code = s.code;
-        if (s.code != 0) return result;
-        // Both terms are far inside the 64-bit range: the scale is at most
-        // the text's length, the exponent saturated at 2^62.
-        n = s.exponent - static_cast<std::int64_t>(s.fractionDigits.size());
-        result.value = ScaleFolded(result.value, exact, isExact, n);
-        negative = s.negative;
+        result.value = ScaleFolded(Extended::FromUnsigned(digits), digits, true, n);
     }
     if (negative) result.value = Negate(result.value);
     return result;
@@ -371,7 +350,7 @@ void PutNineDigits(char* out, std::uint32_t v) {
 // The 128-bit product a × b as two words.
 void MultiplyWide(std::uint64_t a, std::uint64_t b, std::uint64_t& high, std::uint64_t& low) {
 #if defined(__SIZEOF_INT128__)
-    const Wide product = static_cast<Wide>(a) * b;
+    const internal::Wide product = static_cast<internal::Wide>(a) * b;
     high = static_cast<std::uint64_t>(product >> 64);
     low = static_cast<std::uint64_t>(product);
 #else

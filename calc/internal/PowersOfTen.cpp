@@ -1,7 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "internal/PowersOfTen.h"
 
+#include <array>
 #include <cassert>
+#include <cstddef>
+#include <cstdint>
+
+#include "internal/InvariantDivision.h"
 
 namespace eolica {
 namespace {
@@ -74,6 +79,37 @@ constexpr Extended kPowersOfTenBy512[10] = {
     Extended(false, 0x7BCA, 0xAE3511626ED559F0ULL),  // 10^4608
 };
 
+#if defined(__SIZEOF_INT128__)
+// The reciprocal of each factor's significand, for its division.
+template <std::size_t N>
+constexpr std::array<std::uint64_t, N> ReciprocalsOf(const Extended (&factors)[N]) {
+    std::array<std::uint64_t, N> reciprocals{};
+    for (std::size_t i = 0; i < N; ++i) reciprocals[i] = internal::NormalizedReciprocal(factors[i].significand);
+    return reciprocals;
+}
+constexpr auto kReciprocals = ReciprocalsOf(kPowersOfTen);
+constexpr auto kReciprocalsBy32 = ReciprocalsOf(kPowersOfTenBy32);
+constexpr auto kReciprocalsBy512 = ReciprocalsOf(kPowersOfTenBy512);
+
+// Divide(x, factor) for a positive normal factor with its reciprocal. For a
+// normal x and a quotient in the normal range this is one division by the
+// invariant divisor, which gives the same correctly rounded quotient; any
+// other case (zero, subnormal or unnormal x, a subnormal quotient, an
+// overflow) is Divide's.
+Extended DivideByFactor(const Extended& x, const Extended& factor, std::uint64_t reciprocal) {
+    const bool normal = (x.significand & Extended::kIntegerBit) != 0 && x.exponent != 0 &&
+                        x.exponent != Extended::kMaxExponent;
+    if (!normal) return Divide(x, factor);
+    bool scaled = false, carried = false;
+    const std::uint64_t q = internal::RoundedQuotient(x.significand, factor.significand, reciprocal, scaled, carried);
+    // The biased exponent before rounding: subnormal quotients round at
+    // another place, so they go to Divide before the carry is looked at.
+    const std::int32_t exponent = std::int32_t{x.exponent} - factor.exponent + Extended::kBias - (scaled ? 0 : 1);
+    if (exponent <= 0 || exponent + (carried ? 1 : 0) >= Extended::kMaxExponent) return Divide(x, factor);
+    return Extended(x.negative, static_cast<std::uint16_t>(exponent + (carried ? 1 : 0)), q);
+}
+#endif
+
 }  // namespace
 
 Extended PowerOfTen(int n) {
@@ -95,12 +131,21 @@ Extended ScaleByPowerOfTen(Extended x, int n) {
     assert(n > -kScaleLimit && n < kScaleLimit);
     const bool divide = n < 0;
     const int magnitude = divide ? -n : n;
-    auto apply = [&](const Extended& factor) {
+    auto apply = [&](const Extended& factor, [[maybe_unused]] std::uint64_t reciprocal) {
+#if defined(__SIZEOF_INT128__)
+        x = divide ? DivideByFactor(x, factor, reciprocal) : Multiply(x, factor);
+#else
         x = divide ? Divide(x, factor) : Multiply(x, factor);
+#endif
     };
-    apply(kPowersOfTen[magnitude % 32]);
-    if (const int k = (magnitude / 32) % 16; k != 0) apply(kPowersOfTenBy32[k]);
-    if (const int k = magnitude / 512; k != 0) apply(kPowersOfTenBy512[k]);
+#if defined(__SIZEOF_INT128__)
+    auto reciprocal = [](const auto& table, int index) { return table[static_cast<std::size_t>(index)]; };
+#else
+    auto reciprocal = [](const auto&, int) { return std::uint64_t{0}; };
+#endif
+    apply(kPowersOfTen[magnitude % 32], reciprocal(kReciprocals, magnitude % 32));
+    if (const int k = (magnitude / 32) % 16; k != 0) apply(kPowersOfTenBy32[k], reciprocal(kReciprocalsBy32, k));
+    if (const int k = magnitude / 512; k != 0) apply(kPowersOfTenBy512[k], reciprocal(kReciprocalsBy512, k));
     return x;
 }
 
