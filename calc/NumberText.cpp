@@ -274,20 +274,26 @@ ReadResult ReadNumber(std::string_view text) {
     if (!ScanShort(text, digits, n, negative)) return ReadGeneral(text);
     // The same folded digits and scale the general scanner finds, so the
     // same cases as ScaleFolded, the commonest first.
-    ReadResult result;
+    Extended value;
     if (n == 0) {
-        result.value = Extended::FromUnsigned(digits);
+        value = Extended::FromUnsigned(digits);
     } else if (n > 0 && n < static_cast<std::int64_t>(kExactPowersOfTen.size()) &&
                digits <= kExactProductLimits[static_cast<std::size_t>(n)]) {
-        result.value = Extended::FromUnsigned(digits * kExactPowersOfTen[static_cast<std::size_t>(n)]);
+        value = Extended::FromUnsigned(digits * kExactPowersOfTen[static_cast<std::size_t>(n)]);
 #if defined(__SIZEOF_INT128__)
     } else if (n < 0 && n > -static_cast<std::int64_t>(kExactPowersOfTen.size()) && digits != 0) {
-        result.value = DivideByExactPowerOfTen(digits, 0, static_cast<std::size_t>(-n));
+        value = DivideByExactPowerOfTen(digits, 0, static_cast<std::size_t>(-n));
 #endif
     } else {
-        result.value = ScaleFolded(Extended::FromUnsigned(digits), digits, true, n);
+        value = ScaleFolded(Extended::FromUnsigned(digits), digits, true, n);
     }
-    if (negative) result.value = Negate(result.value);
+    // Field by field: the result is then written by plain stores, not
+    // assembled on the stack and copied (a wide load right after narrow
+    // stores waits for them).
+    ReadResult result;
+    result.value.negative = value.negative != negative;
+    result.value.exponent = value.exponent;
+    result.value.significand = value.significand;
     return result;
 }
 
@@ -370,7 +376,7 @@ void MultiplyWide(std::uint64_t a, std::uint64_t b, std::uint64_t& high, std::ui
 // The product lies far inside the normal range, so neither step meets a
 // subnormal or an overflow. Returns false, leaving `integer`, for any
 // other m (zero, subnormal, tiny, an encoding without its integer bit).
-bool ExpansionInteger(const Extended& m, std::uint64_t& integer) {
+[[gnu::always_inline]] inline bool ExpansionInteger(const Extended& m, std::uint64_t& integer) {
     const std::int32_t unbiased = std::int32_t{m.exponent} - Extended::kBias;
     if ((m.significand & Extended::kIntegerBit) == 0 || unbiased < -64 || unbiased > 3) return false;
     constexpr std::uint64_t kTenToThe17 = 100000000000000000ULL;
@@ -449,7 +455,7 @@ struct Expansion {
     std::uint64_t integer = 0;
 };
 
-Expansion Expand(const Extended& x) {
+[[gnu::always_inline]] inline Expansion Expand(const Extended& x) {
     assert(x.IsFinite());
     Expansion e;
     e.negative = x.negative;
@@ -530,9 +536,12 @@ bool FormatFixedFromInteger(const Expansion& e, int decimals, std::string& text)
     char* const end = buffer.data() + buffer.size();
     char* p = end;
     if (printed < count) {
-        // The printed digits and the deciding one; those after it go.
-        const std::uint64_t kept = e.integer / kExactPowersOfTen[static_cast<std::size_t>(count - printed - 1)];
-        std::uint64_t value = kept / 10 + (kept % 10 >= 5 ? 1 : 0);
+        // The printed digits, plus 1 when the deciding digit after them is
+        // 5 or more: with k the digits after the deciding one, adding
+        // 5 × 10^k before dropping the last k + 1 digits does both. The sum
+        // stays below 1.6 × 10^18 + 5 × 10^18 < 2^64.
+        const auto k = static_cast<std::size_t>(count - printed - 1);
+        std::uint64_t value = (e.integer + 5 * kExactPowersOfTen[k]) / kExactPowersOfTen[k + 1];
         // The decimals, the point, then the integer digits, written from
         // the last: at least `printed` digits in all (leading zeros kept),
         // one more when the rounding carried out of the first. In 32 bits

@@ -56,7 +56,7 @@ SixByteReal FromExtended(const Extended& x) {
     return r;
 }
 
-Extended RoundToStored(const Extended& x) {
+Extended RoundToStored(Extended x) {
     // ToExtended's significand: the integer bit, the 39 fraction bits kept,
     // 24 zero bits.
     const Stored stored = RoundForStorage(x);

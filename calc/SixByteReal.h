@@ -38,6 +38,6 @@ SixByteReal FromExtended(const Extended& x);
 /// without the bytes in between; throws EOverflow exactly when FromExtended
 /// does. Example: RoundToStored(1 + 2^-40) is 1 + 2^-39; RoundToStored(-0)
 /// is +0.
-Extended RoundToStored(const Extended& x);
+Extended RoundToStored(Extended x);
 
 }  // namespace eolica

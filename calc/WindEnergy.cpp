@@ -2,7 +2,6 @@
 #include "WindEnergy.h"
 
 #include <string>
-#include <utility>
 
 #include "NumberText.h"
 #include "SixByteReal.h"
@@ -51,12 +50,13 @@ Outcome CalculateInto(std::string_view speed, std::string& power, std::string& d
 }
 
 Calculation Calculate(std::string_view speed) {
+    // The texts are written in place; those the press did not produce are
+    // dropped again.
     Calculation out;
-    std::string power, day, year;
-    out.outcome = CalculateInto(speed, power, day, year);
-    if (!power.empty()) out.power = std::move(power);
-    if (!day.empty()) out.day = std::move(day);
-    if (!year.empty()) out.year = std::move(year);
+    out.outcome = CalculateInto(speed, out.power.emplace(), out.day.emplace(), out.year.emplace());
+    if (out.power->empty()) out.power.reset();
+    if (out.day->empty()) out.day.reset();
+    if (out.year->empty()) out.year.reset();
     return out;
 }
 

@@ -66,7 +66,10 @@ std::string ExpectedFixedBelowTen(const Extended& x, int decimals) {
     const auto d = static_cast<std::size_t>(decimals);
     if (digits.size() <= d) digits.insert(0, d + 1 - digits.size(), '0');
     const std::string integer = digits.substr(0, digits.size() - d);
-    return (x.negative ? "-" : "") + integer + (decimals > 0 ? "." + digits.substr(integer.size()) : "");
+    std::string text = x.negative ? "-" : "";
+    text += integer;
+    if (decimals > 0) text.append(".").append(digits, integer.size());
+    return text;
 }
 
 std::string FixedTextProblem(const Extended& x, int decimals, std::string_view text) {

@@ -59,7 +59,7 @@ TEST(ReadNumberIntegerPath, GivesTheBitsOfTheFoldAndScaleSteps) {
                     }
                     if (pointAt == 0) mantissa.insert(mantissa.begin(), '.');
                     const std::string text =
-                        mantissa + (exponent != 0 || round == 3 ? "e" + std::to_string(exponent) : "");
+                        mantissa + (exponent != 0 || round == 3 ? std::string("e").append(std::to_string(exponent)) : "");
                     const int n = exponent;
                     if (n >= 5000 || n <= -5000) {
                         // Beyond the reach of the scaling in a few digits:
