@@ -126,33 +126,102 @@ Extended FoldDigits(std::string_view integerDigits, std::string_view fractionDig
 }
 
 #if defined(__SIZEOF_INT128__)
-// Each power of ten above shifted left until its top bit is set, and the
-// reciprocal of that shifted power for its division.
-constexpr std::array<int, 20> kPowerOfTenShifts = [] {
-    std::array<int, 20> shifts{};
-    for (std::size_t i = 0; i < shifts.size(); ++i) shifts[i] = std::countl_zero(kExactPowersOfTen[i]);
-    return shifts;
-}();
-constexpr std::array<std::uint64_t, 20> kPowerOfTenReciprocals = [] {
-    std::array<std::uint64_t, 20> reciprocals{};
-    for (std::size_t i = 0; i < reciprocals.size(); ++i) {
-        reciprocals[i] = internal::NormalizedReciprocal(kExactPowersOfTen[i] << kPowerOfTenShifts[i]);
+// 2^(127 + t) / 10^n rounded up, as two words, for n in 1..19 with t the
+// bit length of 10^n: in (2^127, 2^128), a reciprocal of 10^n to 128 bits.
+// Worked out by long division in 64-bit words.
+struct WideReciprocal {
+    std::uint64_t high = 0, low = 0;
+};
+constexpr std::array<WideReciprocal, 20> kWideReciprocals = [] {
+    std::array<WideReciprocal, 20> reciprocals{};
+    for (std::size_t n = 1; n < reciprocals.size(); ++n) {
+        const std::uint64_t p = kExactPowersOfTen[n];
+        const int exponent = 127 + (64 - std::countl_zero(p));
+        // The numerator 2^exponent in three words, the highest first.
+        std::uint64_t words[3] = {0, 0, 0};
+        words[2 - exponent / 64] = std::uint64_t{1} << (exponent % 64);
+        internal::Wide remainder = 0;
+        std::uint64_t quotient[3] = {0, 0, 0};
+        for (int i = 0; i < 3; ++i) {
+            remainder = (remainder << 64) | words[i];
+            quotient[i] = static_cast<std::uint64_t>(remainder / p);
+            remainder %= p;
+        }
+        // quotient[0] is 0: the quotient is below 2^128.
+        internal::Wide r = (static_cast<internal::Wide>(quotient[1]) << 64) | quotient[2];
+        if (remainder != 0) ++r;
+        reciprocals[n] = {static_cast<std::uint64_t>(r >> 64), static_cast<std::uint64_t>(r)};
     }
     return reciprocals;
+}();
+
+// For 5^n, n in 0..19 (odd, below 2^64): its inverse modulo 2^64 and the
+// largest multiple's quotient, floor((2^64 - 1) / 5^n). An a is a multiple
+// of 5^n exactly when a × inverse modulo 2^64 is at most that quotient, and
+// the product is then a / 5^n (Granlund and Montgomery, "Division by
+// invariant integers using multiplication", 1994, section 9).
+struct FivePower {
+    std::uint64_t inverse = 0, limit = 0;
+};
+constexpr std::array<FivePower, 20> kFivePowers = [] {
+    std::array<FivePower, 20> powers{};
+    std::uint64_t p = 1;
+    for (FivePower& power : powers) {
+        std::uint64_t inverse = p;  // right to 3 bits; each step doubles them
+        for (int i = 0; i < 5; ++i) inverse *= 2 - p * inverse;
+        power = {inverse, UINT64_MAX / p};
+        p *= 5;
+    }
+    return powers;
 }();
 
 // a × 2^power / 10^n for an integer a >= 1 and n in 1..19, correctly
 // rounded to extended, ties to even, for a quotient in the normal range
 // (the caller makes sure). Both operands are exact (10^n < 2^64), so this
-// is the one quotient Divide gives for them, from one 128-by-64-bit
-// division of the operands shifted to their top bits.
+// is the one quotient Divide gives for them.
+//
+// The quotient a / 10^n = (a / 5^n) / 2^n is exact when 5^n divides a:
+// then a / 5^n is below 2^64 and is the result, scaled by 2^-n. Otherwise:
+// With A = a shifted to its top bit and R the reciprocal above, the 192-bit
+// product X = A × R exceeds T = A × 2^(127 + t) / 10^n by less than 2^64.
+// T lies in (2^190, 2^192); its top 64 bits are the significand and the
+// next bit the rounding bit, at bit 127 or 126. When the bits of X below
+// the rounding bit, taken as a number, are 2^64 or more, T has the same
+// bits down to the rounding bit and bits below it that are not all zero:
+// the quotient is rounded up exactly when the rounding bit is set (it is
+// never a tie). They always are for an inexact quotient: otherwise T would
+// lie within 2^64 of a multiple M × 2^126, so |A × 2^(1 + t) - M × 10^n|
+// would be below 10^n × 2^-62 = 2^n × 5^n / 2^62 < 2^n; the left side is a
+// multiple of 2^n (t > n), so it would be 0 and the quotient exact.
 inline Extended DivideByExactPowerOfTen(std::uint64_t a, std::int32_t power, std::size_t n) {
-    const int aShift = std::countl_zero(a), pShift = kPowerOfTenShifts[n];
-    bool scaled = false, carried = false;
-    const std::uint64_t q = internal::RoundedQuotient(a << aShift, kExactPowersOfTen[n] << pShift,
-                                                      kPowerOfTenReciprocals[n], scaled, carried);
-    const std::int32_t exponent =
-        Extended::kBias + power + pShift - aShift - (scaled ? 0 : 1) + (carried ? 1 : 0);
+    if (const std::uint64_t q = a * kFivePowers[n].inverse; q <= kFivePowers[n].limit) {
+        Extended exact = Extended::FromUnsigned(q);  // q >= 1, as a >= 1
+        exact.exponent = static_cast<std::uint16_t>(exact.exponent + power - static_cast<std::int32_t>(n));
+        assert(exact.exponent > 0 && exact.exponent < Extended::kMaxExponent);
+        return exact;
+    }
+    const int aShift = std::countl_zero(a);
+    const std::uint64_t top = a << aShift;
+    const WideReciprocal& r = kWideReciprocals[n];
+    const internal::Wide low = static_cast<internal::Wide>(top) * r.low;
+    const internal::Wide high = static_cast<internal::Wide>(top) * r.high;
+    const internal::Wide middle = (high & ~std::uint64_t{0}) + (low >> 64);
+    const std::uint64_t x2 = static_cast<std::uint64_t>(high >> 64) + static_cast<std::uint64_t>(middle >> 64);
+    const auto x1 = static_cast<std::uint64_t>(middle);
+    // x2 and x1 are X's top two words; X's lowest word only matters through
+    // the test below, which also covers it (all of X's bits under the
+    // rounding bit below 2^64 means those in x1 are zero).
+    const bool upper = (x2 >> 63) != 0;  // T's top bit at 191, else at 190
+    const std::uint64_t significand = upper ? x2 : (x2 << 1) | (x1 >> 63);
+    const std::uint64_t rest = upper ? x1 : x1 << 1;  // the rounding bit on top
+    const int t = 64 - std::countl_zero(kExactPowersOfTen[n]);
+    std::int32_t exponent = Extended::kBias + power + 63 + (upper ? 1 : 0) - t - aShift;
+    assert((rest << 1) != 0);
+    std::uint64_t q = significand;
+    if ((rest >> 63) != 0 && ++q == 0) {
+        q = Extended::kIntegerBit;
+        ++exponent;
+    }
     assert(exponent > 0 && exponent < Extended::kMaxExponent);
     return Extended(false, static_cast<std::uint16_t>(exponent), q);
 }

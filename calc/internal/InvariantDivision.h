@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
-// Division of a 128-bit number by a 64-bit divisor known in advance, through
-// a precomputed reciprocal: the reader's and the writer's divisions by
-// powers of ten. Internal to the calculation. Only where the compiler has
-// 128-bit integers; elsewhere the callers use the general division.
+// 128-bit integers, and division of a 128-bit number by a 64-bit divisor
+// known in advance through a precomputed reciprocal: the decimal scaling's
+// divisions by its powers of ten. Internal to the calculation. Only where
+// the compiler has 128-bit integers; elsewhere the callers use the general
+// division.
 #pragma once
 
 #if defined(__SIZEOF_INT128__)
