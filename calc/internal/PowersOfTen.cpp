@@ -131,21 +131,20 @@ Extended ScaleByPowerOfTen(Extended x, int n) {
     assert(n > -kScaleLimit && n < kScaleLimit);
     const bool divide = n < 0;
     const int magnitude = divide ? -n : n;
-    auto apply = [&](const Extended& factor, [[maybe_unused]] std::uint64_t reciprocal) {
 #if defined(__SIZEOF_INT128__)
+    auto apply = [&](const Extended& factor, std::uint64_t reciprocal) {
         x = divide ? DivideByFactor(x, factor, reciprocal) : Multiply(x, factor);
-#else
-        x = divide ? Divide(x, factor) : Multiply(x, factor);
-#endif
     };
-#if defined(__SIZEOF_INT128__)
-    auto reciprocal = [](const auto& table, int index) { return table[static_cast<std::size_t>(index)]; };
+    const auto k32 = static_cast<std::size_t>((magnitude / 32) % 16), k512 = static_cast<std::size_t>(magnitude / 512);
+    apply(kPowersOfTen[magnitude % 32], kReciprocals[static_cast<std::size_t>(magnitude % 32)]);
+    if (k32 != 0) apply(kPowersOfTenBy32[k32], kReciprocalsBy32[k32]);
+    if (k512 != 0) apply(kPowersOfTenBy512[k512], kReciprocalsBy512[k512]);
 #else
-    auto reciprocal = [](const auto&, int) { return std::uint64_t{0}; };
+    auto apply = [&](const Extended& factor) { x = divide ? Divide(x, factor) : Multiply(x, factor); };
+    apply(kPowersOfTen[magnitude % 32]);
+    if (const int k = (magnitude / 32) % 16; k != 0) apply(kPowersOfTenBy32[k]);
+    if (const int k = magnitude / 512; k != 0) apply(kPowersOfTenBy512[k]);
 #endif
-    apply(kPowersOfTen[magnitude % 32], reciprocal(kReciprocals, magnitude % 32));
-    if (const int k = (magnitude / 32) % 16; k != 0) apply(kPowersOfTenBy32[k], reciprocal(kReciprocalsBy32, k));
-    if (const int k = magnitude / 512; k != 0) apply(kPowersOfTenBy512[k], reciprocal(kReciprocalsBy512, k));
     return x;
 }
 
