@@ -227,15 +227,17 @@ inline Extended DivideByExactPowerOfTen(std::uint64_t a, std::int32_t power, std
 }
 #endif
 
-// The common short form in one pass: blanks, an optional sign, up to 19
-// mantissa digits with at most one point among them, optionally "E" or
+// The common short form in one pass: blanks, an optional sign, up to
+// kMaxDigits (19 or 20) mantissa digits with at most one point among them, optionally "E" or
 // "e", a sign and one to four exponent digits, and nothing else (at least
-// one character after the sign). Such a text is a valid number whose
-// folded digits are exact in 64 bits: `digits`, to be scaled by 10^scale
+// one character after the sign). Such a text is a valid number; up to 19
+// digits, its folded digits are exact in 64 bits, to be scaled by 10^scale
 // (the exponent less the digits after the point). Any other text returns
-// false, for the general scanner.
-bool ScanShort(std::string_view text, std::uint64_t& digits, std::int64_t& scale, bool& negative) {
-    constexpr std::ptrdiff_t kMaxDigits = 19;
+// false, for the general scanner. With 20 digits, `digits` is their fold
+// wrapped modulo 2^64.
+template <std::ptrdiff_t kMaxDigits>
+bool ScanShort(std::string_view text, std::uint64_t& digits, std::int64_t& scale, bool& negative,
+               [[maybe_unused]] std::uint64_t* leading = nullptr) {
     constexpr std::ptrdiff_t kMaxExponentDigits = 4;
     const char* p = text.data();
     const char* const end = p + text.size();
@@ -249,19 +251,25 @@ bool ScanShort(std::string_view text, std::uint64_t& digits, std::int64_t& scale
         ++p;
     }
     if (p == end) return false;
-    // Past 19 digits the value wraps; such a text is turned away below,
-    // before the value is used.
-    std::uint64_t value = 0;
+    // Past 19 digits the value wraps; past kMaxDigits the text is turned
+    // away below, and 20 digits are folded again by the caller.
+    std::uint64_t value = 0, previous = 0;
+    auto fold = [&](std::uint32_t d) {
+        if constexpr (kMaxDigits == 20) previous = value;
+        value = value * 10 + d;
+    };
     const char* const integerStart = p;
-    for (std::uint32_t d; p != end && (d = digitAt(p)) < 10; ++p) value = value * 10 + d;
+    for (std::uint32_t d; p != end && (d = digitAt(p)) < 10; ++p) fold(d);
     std::ptrdiff_t count = p - integerStart, fractionCount = 0;
     if (p != end && *p == '.') {
         const char* const fractionStart = ++p;
-        for (std::uint32_t d; p != end && (d = digitAt(p)) < 10; ++p) value = value * 10 + d;
+        for (std::uint32_t d; p != end && (d = digitAt(p)) < 10; ++p) fold(d);
         fractionCount = p - fractionStart;
         count += fractionCount;
     }
     if (count > kMaxDigits) return false;
+    // With 20 digits, the fold of the first 19 (exact) goes to `leading`.
+    if constexpr (kMaxDigits == 20) *leading = count == 20 ? previous : value;
     std::int64_t exponent = 0;
     if (p != end) {
         if (*p != 'E' && *p != 'e') return false;
@@ -284,6 +292,19 @@ bool ScanShort(std::string_view text, std::uint64_t& digits, std::int64_t& scale
     digits = value;
     scale = exponent - fractionCount;
     return true;
+}
+
+// The value of 20 digits, `leading` the fold of the first 19 and `last`
+// the 20th, folded as FoldDigits folds them: the integer stays exact while
+// it fits 64 bits, else the 20th digit is folded in extended precision.
+Extended FoldTwentyDigits(std::uint64_t leading, std::uint64_t last, std::uint64_t& exact, bool& isExact) {
+    constexpr std::uint64_t kExactLimit = (UINT64_MAX - 9) / 10;
+    isExact = leading <= kExactLimit;
+    if (isExact) {
+        exact = leading * 10 + last;
+        return Extended::FromUnsigned(exact);
+    }
+    return Add(Multiply(Extended::FromUnsigned(leading), Extended::FromUnsigned(10)), Extended::FromUnsigned(last));
 }
 
 // The folded digits `value` scaled by 10^n, as the reader does it; `exact`
@@ -334,13 +355,31 @@ bool ScanShort(std::string_view text, std::uint64_t& digits, std::int64_t& scale
     return result;
 }
 
+// Any text the 19-digit short form does not cover: the same form with 20
+// digits, else the general reader.
+[[gnu::noinline]] ReadResult ReadLong(std::string_view text) {
+    std::uint64_t digits = 0, leading = 0;
+    std::int64_t n = 0;
+    bool negative = false;
+    if (!ScanShort<20>(text, digits, n, negative, &leading)) return ReadGeneral(text);
+    // The 19-digit form turned the text away and every other rule is the
+    // same: it has 20 digits, the last one digits - leading × 10 (mod 2^64).
+    std::uint64_t exact = 0;
+    bool isExact = false;
+    const Extended folded = FoldTwentyDigits(leading, digits - leading * 10, exact, isExact);
+    ReadResult result;
+    result.value = ScaleFolded(folded, exact, isExact, n);
+    if (negative) result.value = Negate(result.value);
+    return result;
+}
+
 }  // namespace
 
 ReadResult ReadNumber(std::string_view text) {
     std::uint64_t digits = 0;
     std::int64_t n = 0;
     bool negative = false;
-    if (!ScanShort(text, digits, n, negative)) return ReadGeneral(text);
+    if (!ScanShort<19>(text, digits, n, negative)) return ReadLong(text);
     // The same folded digits and scale the general scanner finds, so the
     // same cases as ScaleFolded, the commonest first.
     Extended value;
