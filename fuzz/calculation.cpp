@@ -171,7 +171,7 @@ private:
 
 std::string Log(const std::vector<std::string>& events, bool overflow) {
     std::string log;
-    for (const auto& e : events) log += "[" + eolica::fuzz::Escaped(e) + "] ";
+    for (const auto& e : events) log.append("[").append(eolica::fuzz::Escaped(e)).append("] ");
     return log + (overflow ? "then EOverflow" : "then returned");
 }
 

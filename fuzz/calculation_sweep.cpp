@@ -28,7 +28,7 @@ void Check(const std::string& text) {
 int main() {
     for (int v = 0; v <= 2000; ++v) {
         Check(std::to_string(v));
-        Check("-" + std::to_string(v));
+        Check(std::string("-").append(std::to_string(v)));
     }
     for (int v = 0; v < 2000; ++v) Check(std::to_string(v / 10) + "." + std::to_string(v % 10));
     std::uint64_t state = 1313;

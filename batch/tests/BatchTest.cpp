@@ -244,7 +244,7 @@ TEST(SpeedRow, HoldsWhatThePressWrote) {
         {std::string(300, '0') + "36", std::string(300, '0') + "36,0.50,12.00,4380.00,ok,\n"},
         {std::string(300, 'x'), std::string(300, 'x') + ",,,,malformed," + kMalformedWarning + "\n"},
         {std::string(300, ',') + "\"",
-         "\"" + std::string(300, ',') + "\"\"\",,,,malformed," + kMalformedWarning + "\n"},
+         std::string("\"").append(300, ',') + "\"\"\",,,,malformed," + kMalformedWarning + "\n"},
     };
     for (const auto& c : cases) {
         std::string out;
@@ -341,7 +341,7 @@ std::vector<std::string> LongLines() {
         "7" + zeros + "x",                    // the same while malformed
         "7" + zeros + "e-1200000",
         "-7." + zeros,
-        "." + digits(4900, '9') + "e4900",    // just inside, then scaled
+        std::string(".").append(digits(4900, '9')) + "e4900",    // just inside, then scaled
         digits(4931, '1') + "e-4931",
         digits(4931, '1') + "x",              // malformed, partial value overflows the storage
         zeros + digits(38, '1') + "x",        // malformed, partial value fits

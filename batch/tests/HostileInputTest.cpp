@@ -211,7 +211,7 @@ TEST_F(HostileInput, AHundredMillionByteLineInALimitedAddressSpace) {
     EXPECT_EQ(0, run.status);
     const auto rows = ParseCsv(run.output);
     ASSERT_EQ(3u, rows.size());
-    EXPECT_EQ("-" + std::string(100'000'000, '0') + "36", rows[1][0]);
+    EXPECT_EQ(std::string("-").append(100'000'000, '0') + "36", rows[1][0]);
     EXPECT_EQ((std::vector<std::string>{"-0.50", "-12.00", "-4380.00", "ok", ""}),
               std::vector<std::string>(rows[1].begin() + 1, rows[1].end()));
     EXPECT_EQ("72", rows[2][0]);

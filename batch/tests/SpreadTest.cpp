@@ -164,7 +164,7 @@ std::string TypicalSpeeds(int lines) {
             case 1: text += std::to_string(k % 150) + "." + std::to_string(k % 10) + "\n"; break;
             case 2: text += std::to_string(k % 180) + ".0" + std::to_string(k % 10) + "\r\n"; break;
             case 3: text += std::to_string(k % 20) + "e" + std::to_string(k % 2) + "\n"; break;
-            default: text += " " + std::to_string(k % 120) + ".\n"; break;
+            default: text.append(" ").append(std::to_string(k % 120)).append(".\n"); break;
         }
     }
     return text;
