@@ -69,7 +69,7 @@ micro_flags=(--benchmark_repetitions=$REPETITIONS --benchmark_min_time=$MIN_TIME
 echo "## 1-2. Reading and writing numbers (median of $REPETITIONS repetitions, interleaved)"
 echo
 echo "ReadNumber against strtold (read/) and fast_float::from_chars, double (read-fast/);"
-echo "WriteFixed(x, 2) against snprintf(\"%.2Lf\") (write/) and std::to_chars(double, fixed, 2) (write-fast/)."
+echo "WriteFixed(x, 2) against snprintf(\"%.2Lf\") (write/); WriteFixed(x, 2, text) into a kept string against std::to_chars(double, fixed, 2) into a kept buffer (write-fast/)."
 "$B/number_text_bench" "${micro_flags[@]}" >"$RESULTS/number_text_bench.txt" 2>&1
 grep '^|' "$RESULTS/number_text_bench.txt"
 echo
