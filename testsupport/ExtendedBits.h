@@ -2,7 +2,8 @@
 // Bit-pattern helpers shared by the tests and the fuzz targets: an
 // extended value's 80 bits and a SixByteReal's bytes as text, so that a
 // failed comparison shows both values in full, and both read from a
-// byte string the way the fuzz inputs lay them out.
+// byte string the way the fuzz inputs lay them out; and a source of
+// patterns for tests.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +32,16 @@ void ExtendedToBytes(const Extended& x, std::uint8_t* bytes);
 
 /// Six bytes in storage order.
 SixByteReal SixByteRealFromBytes(const std::uint8_t* bytes);
+
+/// The next value of a xorshift64 sequence, which it also leaves in state:
+/// a small deterministic source of bit patterns for tests.
+/// Example: from state 1 it gives 0x40822041.
+inline std::uint64_t NextPattern(std::uint64_t& state) {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+}
 
 }  // namespace eolica
 

@@ -38,13 +38,6 @@ Extended ReadBySteps(const std::string& mantissa, int exponent) {
     return n == 0 ? accumulator : ScaleByPowerOfTen(accumulator, n);
 }
 
-std::uint64_t Next(std::uint64_t& state) {
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    return state;
-}
-
 TEST(ReadNumberIntegerPath, GivesTheBitsOfTheFoldAndScaleSteps) {
     std::uint64_t state = 0x9E3779B97F4A7C15ULL;
     for (int digits = 1; digits <= 21; ++digits) {
@@ -54,7 +47,7 @@ TEST(ReadNumberIntegerPath, GivesTheBitsOfTheFoldAndScaleSteps) {
                     std::string mantissa;
                     for (int i = 0; i < digits; ++i) {
                         // All nines at the first round: the 64-bit edge.
-                        mantissa += round == 0 ? '9' : static_cast<char>('0' + Next(state) % 10);
+                        mantissa += round == 0 ? '9' : static_cast<char>('0' + NextPattern(state) % 10);
                         if (i + 1 == pointAt) mantissa += '.';
                     }
                     if (pointAt == 0) mantissa.insert(mantissa.begin(), '.');
@@ -91,12 +84,12 @@ TEST(ReadNumberIntegerPath, DividesByEachPowerOfTenAsTheExtendedDivision) {
         std::vector<std::uint64_t> integers = {1, 2, 3, 7, UINT64_MAX, UINT64_MAX - 1,
                                                std::uint64_t{1} << 63};
         for (const std::uint64_t k : {std::uint64_t{1}, std::uint64_t{2}, std::uint64_t{3},
-                                      UINT64_MAX / power, UINT64_MAX / power / 2 + 1, Next(state) % (UINT64_MAX / power) + 1}) {
+                                      UINT64_MAX / power, UINT64_MAX / power / 2 + 1, NextPattern(state) % (UINT64_MAX / power) + 1}) {
             for (const std::uint64_t multiple : {k * power, k * power - 1, k * power + 1}) integers.push_back(multiple);
         }
         for (int bit = 0; bit < 64; ++bit) {
             const std::uint64_t two = std::uint64_t{1} << bit;
-            integers.insert(integers.end(), {two, two + 1, two - 1, two | (Next(state) & (two - 1))});
+            integers.insert(integers.end(), {two, two + 1, two - 1, two | (NextPattern(state) & (two - 1))});
         }
         for (const std::uint64_t a : integers) {
             if (a == 0) continue;
@@ -126,7 +119,7 @@ TEST(DecimalExpansionIntegerPath, GivesTheDigitsOfTheRoundedProduct) {
     for (int unbiased = -70; unbiased <= 3; ++unbiased) {
         const auto exponent = static_cast<std::uint16_t>(Extended::kBias + unbiased);
         for (int round = 0; round < 200; ++round) {
-            std::uint64_t significand = Next(state) | Extended::kIntegerBit;
+            std::uint64_t significand = NextPattern(state) | Extended::kIntegerBit;
             if (round < 20) significand &= ~std::uint64_t{0} << (round * 3);  // short significands
             const Extended m(false, exponent, significand);
             if (unbiased == 3 && !Less(m, Extended::FromUnsigned(10))) continue;
@@ -144,7 +137,7 @@ TEST(DecimalExpansionIntegerPath, GivesTheDigitsOfTheRoundedProduct) {
         const std::uint64_t low = (inverse << bit) & ((std::uint64_t{1} << (bit + 1)) - 1);
         for (int round = 0; round < 300; ++round) {
             const std::uint64_t significand =
-                ((Next(state) << (bit + 1)) | low) | Extended::kIntegerBit;
+                ((NextPattern(state) << (bit + 1)) | low) | Extended::kIntegerBit;
             for (int unbiased = -66; unbiased <= 3; unbiased += 3) {
                 const Extended m(false, static_cast<std::uint16_t>(Extended::kBias + unbiased), significand);
                 if (unbiased < 3 || Less(m, Extended::FromUnsigned(10))) check(m);
@@ -163,7 +156,7 @@ TEST(DecimalExpansionIntegerPath, ScalesByTheSameQuotientAsTheExtendedDivision) 
     for (int unbiased = 4; unbiased <= 140; ++unbiased) {
         for (int round = 0; round < 50; ++round) {
             const Extended x(round % 2 == 0, static_cast<std::uint16_t>(Extended::kBias + unbiased),
-                             Next(state) | Extended::kIntegerBit);
+                             NextPattern(state) | Extended::kIntegerBit);
             // The steps of the expansion with extended operations.
             Extended m = Abs(x);
             int exponent = 0;
@@ -207,7 +200,7 @@ TEST(WriteFixedIntegerPath, GivesTheTextOfTheRoundedDigitString) {
     }
     for (int unbiased = -70; unbiased < 120; ++unbiased) {
         for (int round = 0; round < 6; ++round) {
-            std::uint64_t significand = Next(state) | Extended::kIntegerBit;
+            std::uint64_t significand = NextPattern(state) | Extended::kIntegerBit;
             if (round < 2) significand &= 0xFFFFFFFFFF000000ULL;  // stored values
             values.emplace_back(round % 2 == 0, static_cast<std::uint16_t>(Extended::kBias + unbiased), significand);
         }

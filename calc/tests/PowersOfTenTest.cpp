@@ -78,12 +78,7 @@ TEST(PowersOfTen, ScalingDownGivesDividesBits) {
         return x;
     };
     std::uint64_t state = 0x2545F4914F6CDD1DULL;
-    auto next = [&state] {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        return state;
-    };
+    auto next = [&state] { return NextPattern(state); };
     const std::uint64_t significands[] = {Extended::kIntegerBit, ~std::uint64_t{0}, 0xA000000000000000ULL,
                                           0x9DC5ADA82B70B59EULL, 0x8000000000000001ULL};
     for (int n = 1; n < kScaleLimit; ++n) {

@@ -130,12 +130,7 @@ TEST(SixByteRealRoundTrip, RoundToStoredIsTheValueReadBack) {
     // of all 40 bits), short and random ones, unnormal encodings without
     // their integer bit, zeros, infinities and NaNs.
     std::uint64_t state = 0x6A09E667F3BCC909ULL;
-    auto next = [&state] {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        return state;
-    };
+    auto next = [&state] { return NextPattern(state); };
     std::vector<std::uint64_t> significands = {0, 0x8000000000000000ULL, 0xFFFFFFFFFF800000ULL,
                                                0xFFFFFFFFFF7FFFFFULL, 0x8000000000800000ULL,
                                                0x80000000007FFFFFULL, 0xFFFFFFFFFFFFFFFFULL,
