@@ -5,7 +5,8 @@
 #         -DPYTHON=python3 -DOUTPUT=site/index.html -P Inline.cmake
 # Each <link rel="stylesheet" href="F"> and <script src="F"></script> in
 # SOURCE is replaced by the contents of F, taken from PAGE_ASSETS (the
-# page's own files) or, failing that, BUILT_ASSETS (the built loader).
+# page's own files, their comments left out) or, failing that, BUILT_ASSETS
+# (the built loader).
 # Each <script type="application/wasm-base64" data-embed="F"></script> gets
 # the bytes of F from BUILT_ASSETS as its text, in base64 (PYTHON writes it:
 # the build of the module needs Python already, and CMake alone takes
@@ -17,6 +18,14 @@ function(find_asset name out)
   foreach(folder "${PAGE_ASSETS}" "${BUILT_ASSETS}")
     if(EXISTS "${folder}/${name}")
       file(READ "${folder}/${name}" text)
+      # The page's own scripts and style sheet go in without their comments
+      # (whole-line "//" comments, "/* */" comments), which are for their
+      # readers in the sources: the page stays one read of 64 KiB.
+      if(folder STREQUAL PAGE_ASSETS AND name MATCHES "\\.js$")
+        string(REGEX REPLACE "(^|\n)[ \t]*//[^\n]*" "" text "${text}")
+      elseif(folder STREQUAL PAGE_ASSETS AND name MATCHES "\\.css$")
+        string(REGEX REPLACE "/\\*([^*]|\\*+[^*/])*\\*+/" "" text "${text}")
+      endif()
       string(FIND "${text}" "</script" closing)
       string(FIND "${text}" "</style" closing_style)
       if(NOT closing EQUAL -1 OR NOT closing_style EQUAL -1)
