@@ -96,13 +96,15 @@ ScannedNumber Scan(std::string_view text) {
     return s;
 }
 
+// The largest folded integer that one more digit keeps below 2^64.
+constexpr std::uint64_t kExactFoldLimit = (UINT64_MAX - 9) / 10;
+
 // Folds the digits into the accumulator as accumulator × 10 + digit, each
 // operation in extended precision. While the accumulator stays below 2^64
 // every such step is exact, so plain integers give the same bits faster;
 // `exact` then holds the accumulator as an integer and `isExact` is true.
 Extended FoldDigits(std::string_view integerDigits, std::string_view fractionDigits,
                     std::uint64_t& exact, bool& isExact) {
-    constexpr std::uint64_t kExactLimit = (UINT64_MAX - 9) / 10;
     exact = 0;
     Extended accumulator;
     bool inExtended = false;
@@ -110,7 +112,7 @@ Extended FoldDigits(std::string_view integerDigits, std::string_view fractionDig
     for (const std::string_view digits : {integerDigits, fractionDigits}) {
         for (const char c : digits) {
             const auto digit = static_cast<std::uint64_t>(c - '0');
-            if (!inExtended && exact <= kExactLimit) {
+            if (!inExtended && exact <= kExactFoldLimit) {
                 exact = exact * 10 + digit;
                 continue;
             }
@@ -181,8 +183,9 @@ constexpr std::array<FivePower, 20> kFivePowers = [] {
 // is the one quotient Divide gives for them.
 //
 // The quotient a / 10^n = (a / 5^n) / 2^n is exact when 5^n divides a:
-// then a / 5^n is below 2^64 and is the result, scaled by 2^-n. Otherwise:
-// With A = a shifted to its top bit and R the reciprocal above, the 192-bit
+// then a / 5^n is below 2^64 and is the result, scaled by 2^-n.
+//
+// Otherwise, with A = a shifted to its top bit and R the reciprocal above, the 192-bit
 // product X = A × R exceeds T = A × 2^(127 + t) / 10^n by less than 2^64.
 // T lies in (2^190, 2^192); its top 64 bits are the significand and the
 // next bit the rounding bit, at bit 127 or 126. When the bits of X below
@@ -228,13 +231,13 @@ inline Extended DivideByExactPowerOfTen(std::uint64_t a, std::int32_t power, std
 #endif
 
 // The common short form in one pass: blanks, an optional sign, up to
-// kMaxDigits (19 or 20) mantissa digits with at most one point among them, optionally "E" or
-// "e", a sign and one to four exponent digits, and nothing else (at least
-// one character after the sign). Such a text is a valid number; up to 19
-// digits, its folded digits are exact in 64 bits, to be scaled by 10^scale
-// (the exponent less the digits after the point). Any other text returns
-// false, for the general scanner. With 20 digits, `digits` is their fold
-// wrapped modulo 2^64.
+// kMaxDigits (19 or 20) mantissa digits with at most one point among them,
+// optionally "E" or "e", a sign and one to four exponent digits, and
+// nothing else (at least one character after the sign). Such a text is a
+// valid number; with up to 19 digits their fold `digits` is exact in 64
+// bits, to be scaled by 10^scale (the exponent less the digits after the
+// point); with 20 it is wrapped modulo 2^64, and `leading` gets the fold
+// of the first 19. Any other text returns false, for the general scanner.
 template <std::ptrdiff_t kMaxDigits>
 bool ScanShort(std::string_view text, std::uint64_t& digits, std::int64_t& scale, bool& negative,
                [[maybe_unused]] std::uint64_t* leading = nullptr) {
@@ -252,7 +255,7 @@ bool ScanShort(std::string_view text, std::uint64_t& digits, std::int64_t& scale
     }
     if (p == end) return false;
     // Past 19 digits the value wraps; past kMaxDigits the text is turned
-    // away below, and 20 digits are folded again by the caller.
+    // away below.
     std::uint64_t value = 0, previous = 0;
     auto fold = [&](std::uint32_t d) {
         if constexpr (kMaxDigits == 20) previous = value;
@@ -298,8 +301,7 @@ bool ScanShort(std::string_view text, std::uint64_t& digits, std::int64_t& scale
 // the 20th, folded as FoldDigits folds them: the integer stays exact while
 // it fits 64 bits, else the 20th digit is folded in extended precision.
 Extended FoldTwentyDigits(std::uint64_t leading, std::uint64_t last, std::uint64_t& exact, bool& isExact) {
-    constexpr std::uint64_t kExactLimit = (UINT64_MAX - 9) / 10;
-    isExact = leading <= kExactLimit;
+    isExact = leading <= kExactFoldLimit;
     if (isExact) {
         exact = leading * 10 + last;
         return Extended::FromUnsigned(exact);
