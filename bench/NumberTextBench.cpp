@@ -71,20 +71,6 @@ auto OursWriting(const Extended& value) {
     };
 }
 
-// Our side of the pairs with std::to_chars, which writes into a buffer it
-// keeps: WriteFixed of the value with 2 decimals into a string kept as well.
-auto OursWritingInto(const Extended& value) {
-    return [value](benchmark::State& state) {
-        Extended x = value;
-        std::string out;
-        for (auto _ : state) {
-            benchmark::DoNotOptimize(x);
-            eolica::WriteFixed(x, 2, out);
-            benchmark::DoNotOptimize(out.data());
-        }
-    };
-}
-
 void RegisterReadPairs() {
     for (const auto& [label, text] : kReadTexts) {
         const std::string copy = text;
@@ -124,6 +110,20 @@ void RegisterWritePairs() {
 }
 
 #if EOLICA_BENCH_FAST_FLOAT
+// Our side of the pairs with std::to_chars, which writes into a buffer it
+// keeps: WriteFixed of the value with 2 decimals into a string kept as well.
+auto OursWritingInto(const Extended& value) {
+    return [value](benchmark::State& state) {
+        Extended x = value;
+        std::string out;
+        for (auto _ : state) {
+            benchmark::DoNotOptimize(x);
+            eolica::WriteFixed(x, 2, out);
+            benchmark::DoNotOptimize(out.data());
+        }
+    };
+}
+
 // The fastest inexact conversions: the same texts read as doubles (after
 // the leading blanks, which from_chars does not skip), the same values
 // written from the nearest double.
