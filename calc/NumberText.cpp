@@ -230,49 +230,104 @@ inline Extended DivideByExactPowerOfTen(std::uint64_t a, std::int32_t power, std
 }
 #endif
 
-// The common short form in one pass: blanks, an optional sign, up to
-// kMaxDigits (19 or 20) mantissa digits with at most one point among them,
-// optionally "E" or "e", a sign and one to four exponent digits, and
-// nothing else (at least one character after the sign). Such a text is a
-// valid number; with up to 19 digits their fold `digits` is exact in 64
-// bits, to be scaled by 10^scale (the exponent less the digits after the
-// point); with 20 it is wrapped modulo 2^64, and `leading` gets the fold
-// of the first 19. Any other text returns false, for the general scanner.
-template <std::ptrdiff_t kMaxDigits>
-bool ScanShort(std::string_view text, std::uint64_t& digits, std::int64_t& scale, bool& negative,
-               [[maybe_unused]] std::uint64_t* leading = nullptr) {
+// Eight bytes from `at` as one word, the first byte lowest, whatever the
+// host's byte order (compilers make this one load where they can).
+inline std::uint64_t LoadEight(const char* at) {
+    std::uint64_t word = 0;
+    for (int i = 0; i < 8; ++i) word |= std::uint64_t{static_cast<unsigned char>(at[i])} << (8 * i);
+    return word;
+}
+
+// Whether every byte of the word is a digit "0" to "9": each byte's high
+// half is 3, before and after adding 6. A byte that carries into the next
+// one (0xFA and above) fails by its own high half.
+inline bool IsEightDigits(std::uint64_t word) {
+    constexpr std::uint64_t kHigh = 0xF0F0F0F0F0F0F0F0;
+    return ((word & kHigh) | (((word + 0x0606060606060606) & kHigh) >> 4)) == 0x3333333333333333;
+}
+
+// The eight digits of the word, the first byte the most significant, as
+// one integer below 10^8: pairs of digits in the even bytes, then pairs of
+// pairs in the 32-bit halves.
+inline std::uint64_t EightDigitValue(std::uint64_t word) {
+    word -= 0x3030303030303030;
+    word = word * 10 + (word >> 8);  // byte 2k: 10 d(2k) + d(2k+1), at most 99
+    constexpr std::uint64_t kPairs = 0x000000FF000000FF;
+    constexpr std::uint64_t kHundreds = 100 + (std::uint64_t{1000000} << 32);
+    constexpr std::uint64_t kUnits = 1 + (std::uint64_t{10000} << 32);
+    return ((word & kPairs) * kHundreds + ((word >> 16) & kPairs) * kUnits) >> 32;
+}
+
+// Where a run of digits ends and the fold so far.
+struct Run {
+    const char* end;
+    std::uint64_t value;
+};
+
+// Folds the digits from `p` on into `value` (value × 10 + digit, wrapping
+// modulo 2^64) and returns where they end; with kEights, eight digits at a
+// time while eight characters remain.
+template <bool kEights>
+inline Run FoldRun(const char* p, const char* end, std::uint64_t value) {
+    if constexpr (kEights) {
+        while (end - p >= 8) {
+            const std::uint64_t word = LoadEight(p);
+            if (!IsEightDigits(word)) break;
+            value = value * 100000000 + EightDigitValue(word);
+            p += 8;
+        }
+    }
+    // A byte less "0", unsigned: below 10 for a digit only.
+    for (std::uint64_t d; p != end && (d = std::uint64_t{static_cast<unsigned char>(*p)} - '0') < 10; ++p) {
+        value = value * 10 + d;
+    }
+    return {p, value};
+}
+
+// What the short form's scan finds in a text.
+struct ShortForm {
+    std::uint64_t digits = 0;          // the mantissa digits' fold
+    std::int64_t scale = 0;            // the exponent less the digits after the point
+    std::ptrdiff_t count = 0;          // mantissa digits
+    bool negative = false;
+    const char* integer = nullptr;     // where the mantissa starts
+    std::ptrdiff_t integerCount = 0;   // digits before the point
+};
+
+// The most mantissa digits of the short form.
+constexpr std::ptrdiff_t kShortDigits = 20;
+
+// The common short form, scanned in one pass: blanks, an optional sign, up
+// to 20 mantissa digits with at most one point among them, optionally "E"
+// or "e", a sign and one to four exponent digits, and nothing else (at
+// least one character after the sign). Such a text is a valid number; its
+// digits' fold is exact up to 19 digits and wrapped modulo 2^64 with 20.
+// Any other text returns false, for the general scanner.
+template <bool kEights>
+inline bool ScanShort(std::string_view text, ShortForm& form) {
     constexpr std::ptrdiff_t kMaxExponentDigits = 4;
     const char* p = text.data();
     const char* const end = p + text.size();
-    // c - '0' as unsigned: below 10 for a digit only, also for bytes that
-    // are negative as char.
-    auto digitAt = [](const char* at) { return static_cast<std::uint32_t>(*at - '0'); };
     while (p != end && *p == ' ') ++p;
-    negative = false;
+    form.negative = false;
     if (p != end && (*p == '+' || *p == '-')) {
-        negative = *p == '-';
+        form.negative = *p == '-';
         ++p;
     }
     if (p == end) return false;
-    // Past 19 digits the value wraps; past kMaxDigits the text is turned
-    // away below.
-    std::uint64_t value = 0, previous = 0;
-    auto fold = [&](std::uint32_t d) {
-        if constexpr (kMaxDigits == 20) previous = value;
-        value = value * 10 + d;
-    };
-    const char* const integerStart = p;
-    for (std::uint32_t d; p != end && (d = digitAt(p)) < 10; ++p) fold(d);
-    std::ptrdiff_t count = p - integerStart, fractionCount = 0;
+    form.integer = p;
+    Run run = FoldRun<kEights>(p, end, 0);
+    p = run.end;
+    form.integerCount = p - form.integer;
+    std::ptrdiff_t fractionCount = 0;
     if (p != end && *p == '.') {
         const char* const fractionStart = ++p;
-        for (std::uint32_t d; p != end && (d = digitAt(p)) < 10; ++p) fold(d);
+        run = FoldRun<kEights>(p, end, run.value);
+        p = run.end;
         fractionCount = p - fractionStart;
-        count += fractionCount;
     }
-    if (count > kMaxDigits) return false;
-    // With 20 digits, the fold of the first 19 (exact) goes to `leading`.
-    if constexpr (kMaxDigits == 20) *leading = count == 20 ? previous : value;
+    form.count = form.integerCount + fractionCount;
+    if (form.count > kShortDigits) return false;
     std::int64_t exponent = 0;
     if (p != end) {
         if (*p != 'E' && *p != 'e') return false;
@@ -283,7 +338,7 @@ bool ScanShort(std::string_view text, std::uint64_t& digits, std::int64_t& scale
             ++p;
         }
         const char* const exponentStart = p;
-        for (std::uint32_t d; p != end && (d = digitAt(p)) < 10; ++p) {
+        for (std::uint64_t d; p != end && (d = std::uint64_t{static_cast<unsigned char>(*p)} - '0') < 10; ++p) {
             // A longer exponent is the general scanner's; stopping here
             // also keeps the value far inside 64 bits.
             if (p - exponentStart == kMaxExponentDigits) return false;
@@ -292,27 +347,15 @@ bool ScanShort(std::string_view text, std::uint64_t& digits, std::int64_t& scale
         if (p != end || p == exponentStart) return false;
         if (exponentNegative) exponent = -exponent;
     }
-    digits = value;
-    scale = exponent - fractionCount;
+    form.digits = run.value;
+    form.scale = exponent - fractionCount;
     return true;
-}
-
-// The value of 20 digits, `leading` the fold of the first 19 and `last`
-// the 20th, folded as FoldDigits folds them: the integer stays exact while
-// it fits 64 bits, else the 20th digit is folded in extended precision.
-Extended FoldTwentyDigits(std::uint64_t leading, std::uint64_t last, std::uint64_t& exact, bool& isExact) {
-    isExact = leading <= kExactFoldLimit;
-    if (isExact) {
-        exact = leading * 10 + last;
-        return Extended::FromUnsigned(exact);
-    }
-    return Add(Multiply(Extended::FromUnsigned(leading), Extended::FromUnsigned(10)), Extended::FromUnsigned(last));
 }
 
 // The folded digits `value` scaled by 10^n, as the reader does it; `exact`
 // holds them as an integer when `isExact`.
-[[gnu::noinline]] Extended ScaleFolded(const Extended& value, [[maybe_unused]] std::uint64_t exact,
-                     [[maybe_unused]] bool isExact, std::int64_t n) {
+[[gnu::noinline]] Extended ScaleFolded(Extended value, [[maybe_unused]] std::uint64_t exact,
+                                       [[maybe_unused]] bool isExact, std::int64_t n) {
     if (n >= kExponentLimit) return Extended::Infinity();
     if (n <= -kExponentLimit) return Extended();
     if (n > 0 && n < static_cast<std::int64_t>(kExactPowersOfTen.size())) {
@@ -357,35 +400,53 @@ Extended FoldTwentyDigits(std::uint64_t leading, std::uint64_t last, std::uint64
     return result;
 }
 
-// Any text the 19-digit short form does not cover: the same form with 20
-// digits, else the general reader.
-[[gnu::noinline]] ReadResult ReadLong(std::string_view text) {
-    std::uint64_t digits = 0, leading = 0;
-    std::int64_t n = 0;
-    bool negative = false;
-    if (!ScanShort<20>(text, digits, n, negative, &leading)) return ReadGeneral(text);
-    // The 19-digit form turned the text away and every other rule is the
-    // same: it has 20 digits, the last one digits - leading × 10 (mod 2^64).
-    std::uint64_t exact = 0;
-    bool isExact = false;
-    const Extended folded = FoldTwentyDigits(leading, digits - leading * 10, exact, isExact);
-    ReadResult result;
-    result.value = ScaleFolded(folded, exact, isExact, n);
-    if (negative) result.value = Negate(result.value);
-    return result;
+// The magnitude of a short form with 20 mantissa digits, folded as
+// FoldDigits folds them: the integer stays exact while it fits 64 bits with
+// room for one more digit (the fold of the first 19 at most
+// kExactFoldLimit, which for 20 digits D means D <= 2^64 - 7); else the
+// 20th digit is folded in extended precision onto the exact fold of the
+// first 19. `digits` is D modulo 2^64; the mantissa starts at `integer`,
+// with `integerCount` digits before the point.
+[[gnu::noinline]] Extended ReadTwentyDigits(const char* integer, std::ptrdiff_t integerCount,
+                                            std::uint64_t digits, std::int64_t scale) {
+    const char first = integerCount == 0 ? integer[1] : integer[0];
+    // D < 10^19 when it starts with 0, D >= 2 × 10^19 > 2^64 when it starts
+    // with 2 or more. Starting with 1, D is below 2 × 10^19 < 2^65: when it
+    // reaches 2^64 the wrapped D - 2^64 is below 10^19, so D < 2^64 exactly
+    // when `digits` is 10^19 or more.
+    const bool isExact =
+        first == '0' || (first == '1' && digits >= kExactPowersOfTen[19] && digits <= UINT64_MAX - 6);
+    if (isExact) return ScaleFolded(Extended::FromUnsigned(digits), digits, true, scale);
+    // The first 19 digits again, exactly, and the 20th: the last, after
+    // the point when there is one.
+    std::uint64_t leading = 0;
+    const char* p = integer;
+    for (std::ptrdiff_t i = 0; i < kShortDigits - 1; ++i, ++p) {
+        if (i == integerCount) ++p;  // the point
+        leading = leading * 10 + static_cast<std::uint64_t>(*p - '0');
+    }
+    if (integerCount == kShortDigits - 1) ++p;  // the point before the last digit
+    const auto last = static_cast<std::uint64_t>(*p - '0');
+    const Extended folded =
+        Add(Multiply(Extended::FromUnsigned(leading), Extended::FromUnsigned(10)), Extended::FromUnsigned(last));
+    return ScaleFolded(folded, 0, false, scale);
 }
 
-}  // namespace
-
-ReadResult ReadNumber(std::string_view text) {
-    std::uint64_t digits = 0;
-    std::int64_t n = 0;
-    bool negative = false;
-    if (!ScanShort<19>(text, digits, n, negative)) return ReadLong(text);
+// ReadNumber's body: the short form, else the general reader. With
+// kEights, runs of digits are folded eight at a time, and the mantissa may
+// have 20 digits.
+template <bool kEights>
+[[gnu::always_inline]] inline ReadResult ReadText(std::string_view text) {
+    ShortForm form;
+    if (!ScanShort<kEights>(text, form)) return ReadGeneral(text);
+    const std::uint64_t digits = form.digits;
+    const std::int64_t n = form.scale;
     // The same folded digits and scale the general scanner finds, so the
     // same cases as ScaleFolded, the commonest first.
     Extended value;
-    if (n == 0) {
+    if (kEights && form.count == kShortDigits) {
+        value = ReadTwentyDigits(form.integer, form.integerCount, digits, n);
+    } else if (n == 0) {
         value = Extended::FromUnsigned(digits);
     } else if (n > 0 && n < static_cast<std::int64_t>(kExactPowersOfTen.size()) &&
                digits <= kExactProductLimits[static_cast<std::size_t>(n)]) {
@@ -401,10 +462,21 @@ ReadResult ReadNumber(std::string_view text) {
     // assembled on the stack and copied (a wide load right after narrow
     // stores waits for them).
     ReadResult result;
-    result.value.negative = value.negative != negative;
+    result.value.negative = value.negative != form.negative;
     result.value.exponent = value.exponent;
     result.value.significand = value.significand;
     return result;
+}
+
+// Texts of eight characters or more, which may hold eight digits in a row
+// and 20 mantissa digits.
+[[gnu::noinline]] ReadResult ReadLongText(std::string_view text) { return ReadText<true>(text); }
+
+}  // namespace
+
+ReadResult ReadNumber(std::string_view text) {
+    if (text.size() >= 8) return ReadLongText(text);
+    return ReadText<false>(text);
 }
 
 namespace {

@@ -71,6 +71,55 @@ TEST(ReadNumberIntegerPath, GivesTheBitsOfTheFoldAndScaleSteps) {
     }
 }
 
+TEST(ReadNumberIntegerPath, FoldsTwentyDigitsAroundTheTopOf64Bits) {
+    // Twenty digits D stay an exact integer while D <= 2^64 - 7 (one more
+    // digit could still be folded onto the first 19); the reader tells that
+    // from the first digit and D modulo 2^64. Every side of that edge, with
+    // leading zeros, with the point at every place and with scales that
+    // take the integer and the general paths.
+    const std::vector<std::string> twenty = {
+        "18446744073709551609", "18446744073709551610", "18446744073709551615", "18446744073709551616",
+        "18446744073709551617", "18446744073709551599", "10000000000000000000", "10000000000000000001",
+        "19999999999999999999", "11553255926290448384", "11553255926290448383", "09999999999999999999",
+        "00000000000000000001", "00000000000000000000", "20000000000000000000", "29999999999999999999",
+        "99999999999999999999", "01844674407370955161"};
+    for (const std::string& digits : twenty) {
+        for (int pointAt = -1; pointAt <= 20; ++pointAt) {
+            std::string mantissa = digits;
+            if (pointAt >= 0) mantissa.insert(static_cast<std::size_t>(pointAt), ".");
+            for (const int exponent : {0, 3, -3, 19, -19, 20, -40, 4000, -4000}) {
+                const std::string text = mantissa + "e" + std::to_string(exponent);
+                const ReadResult read = ReadNumber(text);
+                ASSERT_EQ(read.code, 0) << text;
+                EXPECT_EQ(Bits(read.value), Bits(ReadBySteps(mantissa, exponent))) << text;
+                EXPECT_EQ(Bits(ReadNumber("-" + text).value), Bits(Negate(ReadBySteps(mantissa, exponent)))) << text;
+            }
+        }
+    }
+}
+
+TEST(ReadNumberIntegerPath, StopsAtTheFirstNonDigitOfARunOfEight) {
+    // Runs of eight or more digits are checked eight bytes at a time: a
+    // byte just outside "0" to "9", one that carries when the check adds
+    // to it, or any other, at any place of the run, must end the number
+    // there, with the digits before it as the value.
+    const std::string run = "1234567890987654321";
+    for (const char bad : {'/', ':', '\xFA', '\xFF', '\x80', '\0', ' ', '\xB0', '\xF9'}) {
+        for (std::size_t at = 0; at < run.size(); ++at) {
+            for (const std::string& prefix : {std::string(), std::string("  +"), std::string("9.")}) {
+                if (bad == ' ' && prefix.empty() && at == 0) continue;  // a leading blank
+                std::string text = prefix + run;
+                text[prefix.size() + at] = bad;
+                const ReadResult read = ReadNumber(text);
+                EXPECT_EQ(read.code, static_cast<std::int64_t>(prefix.size() + at + 1)) << text;
+                // On failure the value is the digits read so far, unscaled.
+                const std::string digitsBefore = (prefix == "9." ? "9" : "") + run.substr(0, at);
+                EXPECT_EQ(Bits(read.value), Bits(ReadBySteps(digitsBefore.empty() ? "0" : digitsBefore, 0))) << text;
+            }
+        }
+    }
+}
+
 TEST(ReadNumberIntegerPath, DividesByEachPowerOfTenAsTheExtendedDivision) {
     // An integer of up to 20 digits over 10^n, n = 1..19, is one correctly
     // rounded division of two exact values: the integer path must give
