@@ -3,6 +3,7 @@
 
 #include "internal/InvariantDivision.h"
 #include "internal/PowersOfTen.h"
+#include "internal/ShortForm.h"
 
 #include <algorithm>
 #include <array>
@@ -14,6 +15,9 @@
 #include <string_view>
 
 namespace eolica {
+
+using namespace internal;
+
 namespace {
 
 // Decimal exponents from this magnitude on give infinity or zero outright.
@@ -21,25 +25,6 @@ constexpr std::int64_t kExponentLimit = kScaleLimit;
 // Exponent digits stop counting here; far beyond kExponentLimit and far
 // beyond any text length, so exponent plus scale never overflows.
 constexpr std::int64_t kExponentSaturation = std::int64_t{1} << 62;
-
-// 10^0 to 10^19, every power of ten below 2^64, as integers.
-constexpr std::array<std::uint64_t, 20> kExactPowersOfTen = [] {
-    std::array<std::uint64_t, 20> powers{};
-    std::uint64_t p = 1;
-    for (std::uint64_t& power : powers) {
-        power = p;
-        p *= 10;
-    }
-    return powers;
-}();
-
-// For each power of ten above, the largest integer whose product with it
-// still fits 64 bits.
-constexpr std::array<std::uint64_t, 20> kExactProductLimits = [] {
-    std::array<std::uint64_t, 20> limits{};
-    for (std::size_t i = 0; i < limits.size(); ++i) limits[i] = UINT64_MAX / kExactPowersOfTen[i];
-    return limits;
-}();
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -157,26 +142,6 @@ constexpr std::array<WideReciprocal, 20> kWideReciprocals = [] {
     return reciprocals;
 }();
 
-// For 5^n, n in 0..19 (odd, below 2^64): its inverse modulo 2^64 and the
-// largest multiple's quotient, floor((2^64 - 1) / 5^n). An a is a multiple
-// of 5^n exactly when a × inverse modulo 2^64 is at most that quotient, and
-// the product is then a / 5^n (Granlund and Montgomery, "Division by
-// invariant integers using multiplication", 1994, section 9).
-struct FivePower {
-    std::uint64_t inverse = 0, limit = 0;
-};
-constexpr std::array<FivePower, 20> kFivePowers = [] {
-    std::array<FivePower, 20> powers{};
-    std::uint64_t p = 1;
-    for (FivePower& power : powers) {
-        std::uint64_t inverse = p;  // right to 3 bits; each step doubles them
-        for (int i = 0; i < 5; ++i) inverse *= 2 - p * inverse;
-        power = {inverse, UINT64_MAX / p};
-        p *= 5;
-    }
-    return powers;
-}();
-
 // a × 2^power / 10^n for an integer a >= 1 and n in 1..19, correctly
 // rounded to extended, ties to even, for a quotient in the normal range
 // (the caller makes sure). Both operands are exact (10^n < 2^64), so this
@@ -229,128 +194,6 @@ inline Extended DivideByExactPowerOfTen(std::uint64_t a, std::int32_t power, std
     return Extended(false, static_cast<std::uint16_t>(exponent), q);
 }
 #endif
-
-// Eight bytes from `at` as one word, the first byte lowest, whatever the
-// host's byte order (compilers make this one load where they can).
-inline std::uint64_t LoadEight(const char* at) {
-    std::uint64_t word = 0;
-    for (int i = 0; i < 8; ++i) word |= std::uint64_t{static_cast<unsigned char>(at[i])} << (8 * i);
-    return word;
-}
-
-// Whether every byte of the word is a digit "0" to "9": each byte's high
-// half is 3, before and after adding 6. A byte that carries into the next
-// one (0xFA and above) fails by its own high half.
-inline bool IsEightDigits(std::uint64_t word) {
-    constexpr std::uint64_t kHigh = 0xF0F0F0F0F0F0F0F0;
-    return ((word & kHigh) | (((word + 0x0606060606060606) & kHigh) >> 4)) == 0x3333333333333333;
-}
-
-// The eight digits of the word, the first byte the most significant, as
-// one integer below 10^8: pairs of digits in the even bytes, then pairs of
-// pairs in the 32-bit halves.
-inline std::uint64_t EightDigitValue(std::uint64_t word) {
-    word -= 0x3030303030303030;
-    word = word * 10 + (word >> 8);  // byte 2k: 10 d(2k) + d(2k+1), at most 99
-    constexpr std::uint64_t kPairs = 0x000000FF000000FF;
-    constexpr std::uint64_t kHundreds = 100 + (std::uint64_t{1000000} << 32);
-    constexpr std::uint64_t kUnits = 1 + (std::uint64_t{10000} << 32);
-    return ((word & kPairs) * kHundreds + ((word >> 16) & kPairs) * kUnits) >> 32;
-}
-
-// Where a run of digits ends and the fold so far.
-struct Run {
-    const char* end;
-    std::uint64_t value;
-};
-
-// Folds the digits from `p` on into `value` (value × 10 + digit, wrapping
-// modulo 2^64) and returns where they end; with kEights, eight digits at a
-// time while eight characters remain.
-template <bool kEights>
-inline Run FoldRun(const char* p, const char* end, std::uint64_t value) {
-    if constexpr (kEights) {
-        while (end - p >= 8) {
-            const std::uint64_t word = LoadEight(p);
-            if (!IsEightDigits(word)) break;
-            value = value * 100000000 + EightDigitValue(word);
-            p += 8;
-        }
-    }
-    // A byte less "0", unsigned: below 10 for a digit only.
-    for (std::uint64_t d; p != end && (d = std::uint64_t{static_cast<unsigned char>(*p)} - '0') < 10; ++p) {
-        value = value * 10 + d;
-    }
-    return {p, value};
-}
-
-// What the short form's scan finds in a text.
-struct ShortForm {
-    std::uint64_t digits = 0;          // the mantissa digits' fold
-    std::int64_t scale = 0;            // the exponent less the digits after the point
-    std::ptrdiff_t count = 0;          // mantissa digits
-    bool negative = false;
-    const char* integer = nullptr;     // where the mantissa starts
-    std::ptrdiff_t integerCount = 0;   // digits before the point
-};
-
-// The most mantissa digits of the short form.
-constexpr std::ptrdiff_t kShortDigits = 20;
-
-// The common short form, scanned in one pass: blanks, an optional sign, up
-// to 20 mantissa digits with at most one point among them, optionally "E"
-// or "e", a sign and one to four exponent digits, and nothing else (at
-// least one character after the sign). Such a text is a valid number; its
-// digits' fold is exact up to 19 digits and wrapped modulo 2^64 with 20.
-// Any other text returns false, for the general scanner.
-template <bool kEights>
-inline bool ScanShort(std::string_view text, ShortForm& form) {
-    constexpr std::ptrdiff_t kMaxExponentDigits = 4;
-    const char* p = text.data();
-    const char* const end = p + text.size();
-    while (p != end && *p == ' ') ++p;
-    form.negative = false;
-    if (p != end && (*p == '+' || *p == '-')) {
-        form.negative = *p == '-';
-        ++p;
-    }
-    if (p == end) return false;
-    form.integer = p;
-    Run run = FoldRun<kEights>(p, end, 0);
-    p = run.end;
-    form.integerCount = p - form.integer;
-    std::ptrdiff_t fractionCount = 0;
-    if (p != end && *p == '.') {
-        const char* const fractionStart = ++p;
-        run = FoldRun<kEights>(p, end, run.value);
-        p = run.end;
-        fractionCount = p - fractionStart;
-    }
-    form.count = form.integerCount + fractionCount;
-    if (form.count > kShortDigits) return false;
-    std::int64_t exponent = 0;
-    if (p != end) {
-        if (*p != 'E' && *p != 'e') return false;
-        ++p;
-        bool exponentNegative = false;
-        if (p != end && (*p == '+' || *p == '-')) {
-            exponentNegative = *p == '-';
-            ++p;
-        }
-        const char* const exponentStart = p;
-        for (std::uint64_t d; p != end && (d = std::uint64_t{static_cast<unsigned char>(*p)} - '0') < 10; ++p) {
-            // A longer exponent is the general scanner's; stopping here
-            // also keeps the value far inside 64 bits.
-            if (p - exponentStart == kMaxExponentDigits) return false;
-            exponent = exponent * 10 + d;
-        }
-        if (p != end || p == exponentStart) return false;
-        if (exponentNegative) exponent = -exponent;
-    }
-    form.digits = run.value;
-    form.scale = exponent - fractionCount;
-    return true;
-}
 
 // The folded digits `value` scaled by 10^n, as the reader does it; `exact`
 // holds them as an integer when `isExact`.
@@ -432,19 +275,19 @@ inline bool ScanShort(std::string_view text, ShortForm& form) {
     return ScaleFolded(folded, 0, false, scale);
 }
 
-// ReadNumber's body: the short form, else the general reader. With
-// kEights, runs of digits are folded eight at a time, and the mantissa may
-// have 20 digits.
-template <bool kEights>
-[[gnu::always_inline]] inline ReadResult ReadText(std::string_view text) {
+}  // namespace
+
+namespace internal {
+
+ReadResult ReadNumberText(std::string_view text) {
     ShortForm form;
-    if (!ScanShort<kEights>(text, form)) return ReadGeneral(text);
+    if (!ScanShort<true>(text, form)) return ReadGeneral(text);
     const std::uint64_t digits = form.digits;
     const std::int64_t n = form.scale;
     // The same folded digits and scale the general scanner finds, so the
     // same cases as ScaleFolded, the commonest first.
     Extended value;
-    if (kEights && form.count == kShortDigits) {
+    if (form.count == kShortDigits) {
         value = ReadTwentyDigits(form.integer, form.integerCount, digits, n);
     } else if (n == 0) {
         value = Extended::FromUnsigned(digits);
@@ -468,16 +311,7 @@ template <bool kEights>
     return result;
 }
 
-// Texts of eight characters or more, which may hold eight digits in a row
-// and 20 mantissa digits.
-[[gnu::noinline]] ReadResult ReadLongText(std::string_view text) { return ReadText<true>(text); }
-
-}  // namespace
-
-ReadResult ReadNumber(std::string_view text) {
-    if (text.size() >= 8) return ReadLongText(text);
-    return ReadText<false>(text);
-}
+}  // namespace internal
 
 namespace {
 

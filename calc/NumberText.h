@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "Extended.h"
+#include "internal/ShortForm.h"
 
 namespace eolica {
 
@@ -24,6 +25,14 @@ struct ReadResult {
     std::int64_t code = 0;
 };
 
+namespace internal {
+
+/// ReadNumber for any text; ReadNumber itself finishes the commonest
+/// short texts inline and hands every other text to this.
+ReadResult ReadNumberText(std::string_view text);
+
+}  // namespace internal
+
 /// Reads a number: blanks, an optional sign, digits with an optional "."
 /// and more digits, an optional exponent ("e" or "E", optional sign, at
 /// least one digit), and nothing after it. On failure the value is the
@@ -34,7 +43,22 @@ struct ReadResult {
 /// Examples: "12." gives 12, code 0; " 10" gives 10, code 0; "7,5" gives 7,
 /// code 2; "1.5e+x" gives 15, code 6; "-" gives 0, code 2; "e5" gives 0,
 /// code 0; "0e5120" gives infinity, code 0.
-ReadResult ReadNumber(std::string_view text);
+inline ReadResult ReadNumber(std::string_view text) {
+    // A text of fewer than eight characters in the short form whose value
+    // the integers give exactly ("36", "72.5", "1e2"): read here, in the
+    // caller, without a call.
+    internal::ShortForm form;
+    Extended value;
+    if (text.size() < 8 && internal::ScanShort<false>(text, form) &&
+        internal::ExactShortValue(form.digits, form.scale, value)) {
+        ReadResult result;
+        result.value.negative = form.negative;  // the value is +0 or positive
+        result.value.exponent = value.exponent;
+        result.value.significand = value.significand;
+        return result;
+    }
+    return internal::ReadNumberText(text);
+}
 
 /// The largest number of decimals WriteFixed writes; more is cut to it.
 inline constexpr int kMaxDecimals = 216;
