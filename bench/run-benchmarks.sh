@@ -205,6 +205,13 @@ echo "| input | eolica-batch (ms) | fast double filter (ms) | time ratio | eolic
 echo "|---|---:|---:|---:|---:|---:|---:|"
 "$B/eolica-bench-time" --runs "$RUNS" --stdin "$RESULTS/speeds-1m.txt" --label "1m lines" \
     "$BUILD/batch/eolica-batch" ::: "$B/eolica-fast-filter" 2>>"$RESULTS/process-times.txt"
+# The goal's pair is one thread against one: both held to one processor,
+# where eolica-batch starts no worker.
+if command -v taskset >/dev/null; then
+    taskset -c 0 "$B/eolica-bench-time" --runs "$RUNS" --stdin "$RESULTS/speeds-1m.txt" \
+        --label "1m lines, both on one core" \
+        "$BUILD/batch/eolica-batch" ::: "$B/eolica-fast-filter" 2>>"$RESULTS/process-times.txt"
+fi
 echo
 bytes=$("$BUILD/batch/eolica-batch" <"$RESULTS/speeds-1m.txt" | wc -c)
 echo "| input | eolica-batch (ms) | floor (ms) | time ratio | eolica-batch peak (KiB) | floor peak (KiB) | memory ratio |"

@@ -662,6 +662,32 @@ std::string WriteFixed(const Extended& x, int decimals) {
     return text;
 }
 
+namespace {
+
+// FormatScientific of DigitsOf(e), from the expansion's integer without
+// writing its digits: they are the integer's decimal digits, 18 of them or
+// 19 (the extra leading "1"), so the first three are the integer over
+// 10^15 or 10^16. Two are kept, rounded half up by the third; a rounding
+// that reaches 100 gives "1.0" and one more in the exponent.
+// Example: 1.6e36 (integer 160000000000000000, D 36) gives " 1.6E+0036".
+void FormatScientificFromInteger(const Expansion& e, std::string& out) {
+    constexpr std::uint64_t kTenToThe18 = 1000000000000000000ULL;
+    const bool extraOne = e.integer >= kTenToThe18;
+    const auto three = static_cast<std::uint32_t>(e.integer / (extraOne ? kTenToThe18 / 100 : kTenToThe18 / 1000));
+    std::uint32_t two = three / 10 + (three % 10 >= 5 ? 1 : 0);
+    const bool carried = two == 100;
+    if (carried) two = 10;
+    const std::int32_t exponent = e.exponent + (extraOne ? 1 : 0) + (carried ? 1 : 0);
+    assert(exponent >= -9999 && exponent <= 9999);
+    std::uint32_t rest = static_cast<std::uint32_t>(exponent < 0 ? -exponent : exponent);
+    char text[10] = {e.negative ? '-' : ' ', static_cast<char>('0' + two / 10), '.', static_cast<char>('0' + two % 10),
+                     'E', exponent < 0 ? '-' : '+'};
+    for (std::size_t i = 10; i-- > 6; rest /= 10) text[i] = static_cast<char>('0' + rest % 10);
+    out.assign(text, sizeof text);
+}
+
+}  // namespace
+
 void WriteFixed(const Extended& x, int decimals, std::string& out) {
     if (x.IsNaN()) {
         out.assign("NAN");
@@ -673,7 +699,7 @@ void WriteFixed(const Extended& x, int decimals, std::string& out) {
     }
     const Expansion e = Expand(x);
     if (e.exponent > kMaxFixedExponent) {
-        out = FormatScientific(DigitsOf(e));
+        FormatScientificFromInteger(e, out);
         return;
     }
     decimals = std::clamp(decimals, 0, kMaxDecimals);

@@ -263,5 +263,34 @@ TEST(WriteFixedIntegerPath, GivesTheTextOfTheRoundedDigitString) {
     }
 }
 
+TEST(WriteFixedIntegerPath, GivesTheScientificTextOfTheDigitString) {
+    // From 2^120 on the writer takes the scientific form's two digits and
+    // exponent from the expansion's integer: the same text as formatting
+    // its digit string, for carries that reach "10" (9.95e40), 19-digit
+    // strings, the largest exponents and negative values.
+    std::uint64_t state = 0x3C6EF372FE94F82BULL;
+    std::vector<Extended> values;
+    for (const char* text : {"1.6e36", "9.95e40", "9.949e40", "9.999999e100", "1.05e37", "1.049999e37",
+                             "5e4931", "1.18973149535723176e4932", "2e36", "9.5e36", "1e4000"}) {
+        const ReadResult read = ReadNumber(text);
+        ASSERT_EQ(read.code, 0) << text;
+        values.push_back(read.value);
+    }
+    values.push_back(Extended(false, Extended::kMaxExponent - 1, ~std::uint64_t{0}));  // the largest finite
+    values.push_back(Extended(false, Extended::kBias + 120, Extended::kIntegerBit));  // 2^120
+    for (int unbiased = 120; unbiased < 16384; unbiased += 7) {
+        std::uint64_t significand = NextPattern(state) | Extended::kIntegerBit;
+        if (unbiased % 3 == 0) significand = ~std::uint64_t{0} << (NextPattern(state) % 40);  // long runs of ones
+        values.emplace_back(false, static_cast<std::uint16_t>(Extended::kBias + unbiased), significand);
+    }
+    for (const Extended& x : values) {
+        for (const Extended& v : {x, Negate(x)}) {
+            const DecimalDigits d = DecimalExpansion(v);
+            ASSERT_GT(d.exponent, kMaxFixedExponent) << Bits(v);
+            EXPECT_EQ(WriteFixed(v, 2), FormatScientific(d)) << Bits(v);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace eolica
