@@ -138,15 +138,23 @@ CASES
         before=$RESULTS/before
         rm -rf "$before" && mkdir -p "$before"
         git -C "$ROOT" archive "$EOLICA_BENCH_BEFORE" calc | tar -x -C "$before"
-        c++ -std=c++20 -O3 -DNDEBUG -I"$before/calc" -I"$ROOT/bench" "$ROOT/bench/OperationLoop.cpp" \
-            $(find "$before/calc" -name '*.cpp' -not -path '*/tests/*') -o "$before/eolica-operation-loop"
+        # Both loops built by the same command, outside CMake, so that only
+        # calc/ differs between them.
+        fast=()
+        [ -f /usr/include/fast_float/fast_float.h ] && fast=(-DEOLICA_BENCH_FAST_FLOAT=1)
+        build_loop() {  # calc folder, output
+            c++ -std=c++20 -O3 -DNDEBUG "${fast[@]}" -I"$1" -I"$ROOT/bench" "$ROOT/bench/OperationLoop.cpp" \
+                $(find "$1" -name '*.cpp' -not -path '*/tests/*') -o "$2"
+        }
+        build_loop "$before/calc" "$before/eolica-operation-loop"
+        build_loop "$ROOT/calc" "$before/eolica-operation-loop-now"
         echo "### Instructions per operation, calc/ of $EOLICA_BENCH_BEFORE against today's"
         echo
         echo "| operation | before | now | now / before |"
         echo "|---|---:|---:|---:|"
         while IFS='|' read -r mode text; do
             old=$(count "$before/eolica-operation-loop" "$mode" ours "$text")
-            new=$(count "$B/eolica-operation-loop" "$mode" ours "$text")
+            new=$(count "$before/eolica-operation-loop-now" "$mode" ours "$text")
             awk -v m="$mode" -v t="$text" -v o="$old" -v n="$new" \
                 'BEGIN { printf "| %s \"%s\" | %d | %d | %.2f |\n", m, t, o, n, n / o }'
         done <<<"$cases"
