@@ -113,85 +113,15 @@ Extended FoldDigits(std::string_view integerDigits, std::string_view fractionDig
 }
 
 #if defined(__SIZEOF_INT128__)
-// 2^(127 + t) / 10^n rounded up, as two words, for n in 1..19 with t the
-// bit length of 10^n: in (2^127, 2^128), a reciprocal of 10^n to 128 bits.
-// Worked out by long division in 64-bit words.
-struct WideReciprocal {
-    std::uint64_t high = 0, low = 0;
-};
-constexpr std::array<WideReciprocal, 20> kWideReciprocals = [] {
-    std::array<WideReciprocal, 20> reciprocals{};
-    for (std::size_t n = 1; n < reciprocals.size(); ++n) {
-        const std::uint64_t p = kExactPowersOfTen[n];
-        const int exponent = 127 + (64 - std::countl_zero(p));
-        // The numerator 2^exponent in three words, the highest first.
-        std::uint64_t words[3] = {0, 0, 0};
-        words[2 - exponent / 64] = std::uint64_t{1} << (exponent % 64);
-        internal::Wide remainder = 0;
-        std::uint64_t quotient[3] = {0, 0, 0};
-        for (int i = 0; i < 3; ++i) {
-            remainder = (remainder << 64) | words[i];
-            quotient[i] = static_cast<std::uint64_t>(remainder / p);
-            remainder %= p;
-        }
-        // quotient[0] is 0: the quotient is below 2^128.
-        internal::Wide r = (static_cast<internal::Wide>(quotient[1]) << 64) | quotient[2];
-        if (remainder != 0) ++r;
-        reciprocals[n] = {static_cast<std::uint64_t>(r >> 64), static_cast<std::uint64_t>(r)};
-    }
-    return reciprocals;
-}();
-
 // a × 2^power / 10^n for an integer a >= 1 and n in 1..19, correctly
-// rounded to extended, ties to even, for a quotient in the normal range
-// (the caller makes sure). Both operands are exact (10^n < 2^64), so this
-// is the one quotient Divide gives for them.
-//
-// The quotient a / 10^n = (a / 5^n) / 2^n is exact when 5^n divides a:
-// then a / 5^n is below 2^64 and is the result, scaled by 2^-n.
-//
-// Otherwise, with A = a shifted to its top bit and R the reciprocal above, the 192-bit
-// product X = A × R exceeds T = A × 2^(127 + t) / 10^n by less than 2^64.
-// T lies in (2^190, 2^192); its top 64 bits are the significand and the
-// next bit the rounding bit, at bit 127 or 126. When the bits of X below
-// the rounding bit, taken as a number, are 2^64 or more, T has the same
-// bits down to the rounding bit and bits below it that are not all zero:
-// the quotient is rounded up exactly when the rounding bit is set (it is
-// never a tie). They always are for an inexact quotient: otherwise T would
-// lie within 2^64 of a multiple M × 2^126, so |A × 2^(1 + t) - M × 10^n|
-// would be below 10^n × 2^-62 = 2^n × 5^n / 2^62 < 2^n; the left side is a
-// multiple of 2^n (t > n), so it would be 0 and the quotient exact.
+// rounded: exactly when 5^n divides a, else by the 128-bit reciprocal.
 inline Extended DivideByExactPowerOfTen(std::uint64_t a, std::int32_t power, std::size_t n) {
-    if (const std::uint64_t q = a * kFivePowers[n].inverse; q <= kFivePowers[n].limit) {
-        Extended exact = Extended::FromUnsigned(q);  // q >= 1, as a >= 1
-        exact.exponent = static_cast<std::uint16_t>(exact.exponent + power - static_cast<std::int32_t>(n));
+    if (Extended exact; ExactQuotientByPowerOfTen(a, n, exact)) {
+        exact.exponent = static_cast<std::uint16_t>(exact.exponent + power);
         assert(exact.exponent > 0 && exact.exponent < Extended::kMaxExponent);
         return exact;
     }
-    const int aShift = std::countl_zero(a);
-    const std::uint64_t top = a << aShift;
-    const WideReciprocal& r = kWideReciprocals[n];
-    const internal::Wide low = static_cast<internal::Wide>(top) * r.low;
-    const internal::Wide high = static_cast<internal::Wide>(top) * r.high;
-    const internal::Wide middle = (high & ~std::uint64_t{0}) + (low >> 64);
-    const std::uint64_t x2 = static_cast<std::uint64_t>(high >> 64) + static_cast<std::uint64_t>(middle >> 64);
-    const auto x1 = static_cast<std::uint64_t>(middle);
-    // x2 and x1 are X's top two words; X's lowest word only matters through
-    // the test below, which also covers it (all of X's bits under the
-    // rounding bit below 2^64 means those in x1 are zero).
-    const bool upper = (x2 >> 63) != 0;  // T's top bit at 191, else at 190
-    const std::uint64_t significand = upper ? x2 : (x2 << 1) | (x1 >> 63);
-    const std::uint64_t rest = upper ? x1 : x1 << 1;  // the rounding bit on top
-    const int t = 64 - std::countl_zero(kExactPowersOfTen[n]);
-    std::int32_t exponent = Extended::kBias + power + 63 + (upper ? 1 : 0) - t - aShift;
-    assert((rest << 1) != 0);
-    std::uint64_t q = significand;
-    if ((rest >> 63) != 0 && ++q == 0) {
-        q = Extended::kIntegerBit;
-        ++exponent;
-    }
-    assert(exponent > 0 && exponent < Extended::kMaxExponent);
-    return Extended(false, static_cast<std::uint16_t>(exponent), q);
+    return DivideByInexactPowerOfTen(a, power, n);
 }
 #endif
 
@@ -275,9 +205,34 @@ inline Extended DivideByExactPowerOfTen(std::uint64_t a, std::int32_t power, std
     return ScaleFolded(folded, 0, false, scale);
 }
 
+// A short form's digits scaled by 10^n where ExactShortValue does not give
+// them: the same cases as ScaleFolded for an exact integer, the quotient
+// by 10^n first.
+inline Extended ScaleShortForm(std::uint64_t digits, std::int64_t n) {
+#if defined(__SIZEOF_INT128__)
+    if (n < 0 && n > -static_cast<std::int64_t>(kExactPowersOfTen.size()) && digits != 0) {
+        // Not an exact quotient: ExactShortValue would have given it.
+        return DivideByInexactPowerOfTen(digits, 0, static_cast<std::size_t>(-n));
+    }
+#endif
+    return ScaleFolded(Extended::FromUnsigned(digits), digits, true, n);
+}
+
 }  // namespace
 
 namespace internal {
+
+ReadResult ReadNumberGeneral(std::string_view text) { return ReadGeneral(text); }
+
+ReadResult ReadShortRest(std::uint64_t digits, std::int64_t scale, bool negative) {
+    Extended value = ScaleShortForm(digits, scale);
+    ReadResult result;
+    result.value.negative = value.negative != negative;
+    result.value.exponent = value.exponent;
+    result.value.significand = value.significand;
+    return result;
+}
+
 
 ReadResult ReadNumberText(std::string_view text) {
     ShortForm form;
@@ -289,17 +244,8 @@ ReadResult ReadNumberText(std::string_view text) {
     Extended value;
     if (form.count == kShortDigits) {
         value = ReadTwentyDigits(form.integer, form.integerCount, digits, n);
-    } else if (n == 0) {
-        value = Extended::FromUnsigned(digits);
-    } else if (n > 0 && n < static_cast<std::int64_t>(kExactPowersOfTen.size()) &&
-               digits <= kExactProductLimits[static_cast<std::size_t>(n)]) {
-        value = Extended::FromUnsigned(digits * kExactPowersOfTen[static_cast<std::size_t>(n)]);
-#if defined(__SIZEOF_INT128__)
-    } else if (n < 0 && n > -static_cast<std::int64_t>(kExactPowersOfTen.size()) && digits != 0) {
-        value = DivideByExactPowerOfTen(digits, 0, static_cast<std::size_t>(-n));
-#endif
-    } else {
-        value = ScaleFolded(Extended::FromUnsigned(digits), digits, true, n);
+    } else if (!ExactShortValue(digits, n, value)) {
+        value = ScaleShortForm(digits, n);
     }
     // Field by field: the result is then written by plain stores, not
     // assembled on the stack and copied (a wide load right after narrow

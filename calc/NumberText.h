@@ -27,9 +27,16 @@ struct ReadResult {
 
 namespace internal {
 
-/// ReadNumber for any text; ReadNumber itself finishes the commonest
-/// short texts inline and hands every other text to this.
+/// ReadNumber for any text; ReadNumber itself reads the texts under eight
+/// characters and finishes the commonest of them inline.
 ReadResult ReadNumberText(std::string_view text);
+
+/// ReadNumber for a text that is not in the short form (ScanShort false).
+ReadResult ReadNumberGeneral(std::string_view text);
+
+/// ReadNumber for a short form whose value ExactShortValue does not give:
+/// its digits' fold, scale and sign.
+ReadResult ReadShortRest(std::uint64_t digits, std::int64_t scale, bool negative);
 
 }  // namespace internal
 
@@ -44,20 +51,31 @@ ReadResult ReadNumberText(std::string_view text);
 /// code 2; "1.5e+x" gives 15, code 6; "-" gives 0, code 2; "e5" gives 0,
 /// code 0; "0e5120" gives infinity, code 0.
 inline ReadResult ReadNumber(std::string_view text) {
-    // A text of fewer than eight characters in the short form whose value
-    // the integers give exactly ("36", "72.5", "1e2"): read here, in the
-    // caller, without a call.
+    if (text.size() >= 8) return internal::ReadNumberText(text);
+    // A text of fewer than eight characters is scanned here, in the caller,
+    // and read without a call when the integers give its value: exactly
+    // ("36", "72.5", "1e2") or as one correctly rounded quotient ("72.3").
     internal::ShortForm form;
+    if (!internal::ScanShort<false>(text, form)) return internal::ReadNumberGeneral(text);
     Extended value;
-    if (text.size() < 8 && internal::ScanShort<false>(text, form) &&
-        internal::ExactShortValue(form.digits, form.scale, value)) {
-        ReadResult result;
-        result.value.negative = form.negative;  // the value is +0 or positive
-        result.value.exponent = value.exponent;
-        result.value.significand = value.significand;
-        return result;
+    if (!internal::ExactShortValue(form.digits, form.scale, value)) {
+#if defined(__SIZEOF_INT128__)
+        // A decimal such as "72.3": an inexact quotient by 10^n, n below 20.
+        if (form.scale < 0 && form.scale > -static_cast<std::int64_t>(internal::kExactPowersOfTen.size()) &&
+            form.digits != 0) {
+            value = internal::DivideByInexactPowerOfTen(form.digits, 0, static_cast<std::size_t>(-form.scale));
+        } else {
+            return internal::ReadShortRest(form.digits, form.scale, form.negative);
+        }
+#else
+        return internal::ReadShortRest(form.digits, form.scale, form.negative);
+#endif
     }
-    return internal::ReadNumberText(text);
+    ReadResult result;
+    result.value.negative = form.negative;  // the value is +0 or positive
+    result.value.exponent = value.exponent;
+    result.value.significand = value.significand;
+    return result;
 }
 
 /// The largest number of decimals WriteFixed writes; more is cut to it.
