@@ -50,7 +50,7 @@ ReadResult ReadShortRest(std::uint64_t digits, std::int64_t scale, bool negative
 /// Examples: "12." gives 12, code 0; " 10" gives 10, code 0; "7,5" gives 7,
 /// code 2; "1.5e+x" gives 15, code 6; "-" gives 0, code 2; "e5" gives 0,
 /// code 0; "0e5120" gives infinity, code 0.
-inline ReadResult ReadNumber(std::string_view text) {
+[[gnu::always_inline]] inline ReadResult ReadNumber(std::string_view text) {
     if (text.size() >= 8) return internal::ReadNumberText(text);
     // A text of fewer than eight characters is scanned here, in the caller,
     // and read without a call when the integers give its value: exactly

@@ -245,7 +245,7 @@ inline constexpr std::array<WideReciprocal, 20> kWideReciprocals = [] {
 // DivideByExactPowerOfTen (in the reader) takes both cases, the first
 // through ExactQuotientByPowerOfTen; this one is the second alone, for a
 // caller that knows 5^n does not divide a.
-inline Extended DivideByInexactPowerOfTen(std::uint64_t a, std::int32_t power, std::size_t n) {
+[[gnu::always_inline]] inline Extended DivideByInexactPowerOfTen(std::uint64_t a, std::int32_t power, std::size_t n) {
     const int aShift = std::countl_zero(a);
     const std::uint64_t top = a << aShift;
     const WideReciprocal& r = kWideReciprocals[n];
