@@ -205,19 +205,6 @@ inline Extended DivideByExactPowerOfTen(std::uint64_t a, std::int32_t power, std
     return ScaleFolded(folded, 0, false, scale);
 }
 
-// A short form's digits scaled by 10^n where ExactShortValue does not give
-// them: the same cases as ScaleFolded for an exact integer, the quotient
-// by 10^n first.
-inline Extended ScaleShortForm(std::uint64_t digits, std::int64_t n) {
-#if defined(__SIZEOF_INT128__)
-    if (n < 0 && n > -static_cast<std::int64_t>(kExactPowersOfTen.size()) && digits != 0) {
-        // Not an exact quotient: ExactShortValue would have given it.
-        return DivideByInexactPowerOfTen(digits, 0, static_cast<std::size_t>(-n));
-    }
-#endif
-    return ScaleFolded(Extended::FromUnsigned(digits), digits, true, n);
-}
-
 }  // namespace
 
 namespace internal {
@@ -225,14 +212,8 @@ namespace internal {
 ReadResult ReadNumberGeneral(std::string_view text) { return ReadGeneral(text); }
 
 ReadResult ReadShortRest(std::uint64_t digits, std::int64_t scale, bool negative) {
-    Extended value = ScaleShortForm(digits, scale);
-    ReadResult result;
-    result.value.negative = value.negative != negative;
-    result.value.exponent = value.exponent;
-    result.value.significand = value.significand;
-    return result;
+    return SignedResult(ScaleFolded(Extended::FromUnsigned(digits), digits, true, scale), negative);
 }
-
 
 ReadResult ReadNumberText(std::string_view text) {
     ShortForm form;
@@ -244,17 +225,10 @@ ReadResult ReadNumberText(std::string_view text) {
     Extended value;
     if (form.count == kShortDigits) {
         value = ReadTwentyDigits(form.integer, form.integerCount, digits, n);
-    } else if (!ExactShortValue(digits, n, value)) {
-        value = ScaleShortForm(digits, n);
+    } else if (!ShortValue(digits, n, value)) {
+        value = ScaleFolded(Extended::FromUnsigned(digits), digits, true, n);
     }
-    // Field by field: the result is then written by plain stores, not
-    // assembled on the stack and copied (a wide load right after narrow
-    // stores waits for them).
-    ReadResult result;
-    result.value.negative = value.negative != form.negative;
-    result.value.exponent = value.exponent;
-    result.value.significand = value.significand;
-    return result;
+    return SignedResult(value, form.negative);
 }
 
 }  // namespace internal

@@ -34,9 +34,21 @@ ReadResult ReadNumberText(std::string_view text);
 /// ReadNumber for a text that is not in the short form (ScanShort false).
 ReadResult ReadNumberGeneral(std::string_view text);
 
-/// ReadNumber for a short form whose value ExactShortValue does not give:
-/// its digits' fold, scale and sign.
+/// ReadNumber for a short form whose value ShortValue does not give: its
+/// digits' fold, scale and sign.
 ReadResult ReadShortRest(std::uint64_t digits, std::int64_t scale, bool negative);
+
+/// The result of a number read in full: the magnitude with the text's sign
+/// and code 0, written field by field (assembled on the stack and copied,
+/// it would be read back by one wide load right after narrow stores, which
+/// waits for them).
+inline ReadResult SignedResult(const Extended& magnitude, bool negative) {
+    ReadResult result;
+    result.value.negative = magnitude.negative != negative;
+    result.value.exponent = magnitude.exponent;
+    result.value.significand = magnitude.significand;
+    return result;
+}
 
 }  // namespace internal
 
@@ -58,24 +70,10 @@ ReadResult ReadShortRest(std::uint64_t digits, std::int64_t scale, bool negative
     internal::ShortForm form;
     if (!internal::ScanShort<false>(text, form)) return internal::ReadNumberGeneral(text);
     Extended value;
-    if (!internal::ExactShortValue(form.digits, form.scale, value)) {
-#if defined(__SIZEOF_INT128__)
-        // A decimal such as "72.3": an inexact quotient by 10^n, n below 20.
-        if (form.scale < 0 && form.scale > -static_cast<std::int64_t>(internal::kExactPowersOfTen.size()) &&
-            form.digits != 0) {
-            value = internal::DivideByInexactPowerOfTen(form.digits, 0, static_cast<std::size_t>(-form.scale));
-        } else {
-            return internal::ReadShortRest(form.digits, form.scale, form.negative);
-        }
-#else
+    if (!internal::ShortValue(form.digits, form.scale, value)) {
         return internal::ReadShortRest(form.digits, form.scale, form.negative);
-#endif
     }
-    ReadResult result;
-    result.value.negative = form.negative;  // the value is +0 or positive
-    result.value.exponent = value.exponent;
-    result.value.significand = value.significand;
-    return result;
+    return internal::SignedResult(value, form.negative);
 }
 
 /// The largest number of decimals WriteFixed writes; more is cut to it.

@@ -295,4 +295,21 @@ inline bool ExactShortValue(std::uint64_t digits, std::int64_t scale, Extended& 
     return ExactQuotientByPowerOfTen(digits, static_cast<std::size_t>(-scale), value);
 }
 
+// The value of a short form's digits scaled by 10^scale when the integers
+// give it: ExactShortValue, else, for a scale down by 10^n (n below 20), the
+// one correctly rounded quotient by the 128-bit reciprocal. False for the
+// other scales, which take the extended steps. Example: digits 723, scale
+// -1 give the extended value nearest to 72.3.
+[[gnu::always_inline]] inline bool ShortValue(std::uint64_t digits, std::int64_t scale, Extended& value) {
+    if (ExactShortValue(digits, scale, value)) return true;
+#if defined(__SIZEOF_INT128__)
+    if (scale < 0 && scale > -static_cast<std::int64_t>(kFivePowers.size()) && digits != 0) {
+        // Not an exact quotient: ExactShortValue would have given it.
+        value = DivideByInexactPowerOfTen(digits, 0, static_cast<std::size_t>(-scale));
+        return true;
+    }
+#endif
+    return false;
+}
+
 }  // namespace eolica::internal
