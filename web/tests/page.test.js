@@ -28,7 +28,12 @@ beforeEach(async () => {
     page.on("pageerror", (error) => assert.fail(`error on the page: ${error.message}`));
     await page.goto(server.origin + "/");
     await page.waitForFunction(() => performance.getEntriesByName("eolica-ready").length > 0);
+    await firstFrame(page);
 });
+
+// Resolves once a page has drawn its first frame, where it gives the speed
+// field the focus: keys typed before that would reach no field.
+const firstFrame = (visit) => visit.evaluate(() => new Promise((drawn) => requestAnimationFrame(() => drawn())));
 
 const fields = () => page.evaluate(() => ["Edit1", "Edit2", "Edit3", "Edit4"].map((id) => document.getElementById(id).value));
 const focused = () => page.evaluate(() => document.activeElement?.id ?? null);
@@ -324,6 +329,7 @@ describe("the site", () => {
             await own.close();
             await visit.reload();
             await visit.waitForFunction(() => performance.getEntriesByName("eolica-ready").length > 0);
+            await firstFrame(visit);
             await visit.keyboard.type("36");
             await visit.click("#Button1");
             const results = await visit.evaluate(() => ["Edit2", "Edit3", "Edit4"].map((id) => document.getElementById(id).value));
@@ -344,6 +350,7 @@ describe("the site", () => {
         try {
             await visit.goto(own.origin + "/");
             await visit.waitForFunction(() => performance.getEntriesByName("eolica-ready").length > 0);
+            await firstFrame(visit);
             await visit.keyboard.type("36");
             await visit.click("#Button1");
             const results = await visit.evaluate(() => ["Edit2", "Edit3", "Edit4"].map((id) => document.getElementById(id).value));
@@ -372,6 +379,7 @@ describe("the site", () => {
             });
             await browser.context.route("**/eolica.wasm", (route) => route.abort());
             await visit.goto(own.origin + "/");
+            await firstFrame(visit);
             await visit.keyboard.type("36");
             await visit.click("#Button1");
             const box = visit.locator("dialog[open]");
