@@ -381,15 +381,25 @@ describe("the site", () => {
             await visit.goto(own.origin + "/");
             await firstFrame(visit);
             await visit.keyboard.type("36");
+            assert.equal(await visit.inputValue("#Edit1"), "36");
             await visit.click("#Button1");
             const box = visit.locator("dialog[open]");
             await box.waitFor();
             assert.equal(await box.locator(".message").textContent(), "The calculation could not be loaded.");
             await browser.context.unroute("**/eolica.wasm");
+            // Enter on OK closes the box and gives the focus back to the
+            // button; Enter on the button presses it again.
             await visit.keyboard.press("Enter");
-            await visit.keyboard.press("Enter");
-            await visit.waitForFunction(() => document.getElementById("Edit4").value === "4380.00");
             assert.equal(await visit.locator("dialog[open]").count(), 0);
+            assert.equal(await visit.evaluate(() => document.activeElement?.id), "Button1");
+            await visit.keyboard.press("Enter");
+            // Either the results or a box: whichever comes, the test says what it got.
+            await visit.waitForFunction(() => document.getElementById("Edit4").value !== "" || document.querySelector("dialog[open]"));
+            const shown = await visit.evaluate(() => ({
+                fields: ["Edit1", "Edit2", "Edit3", "Edit4"].map((id) => document.getElementById(id).value),
+                box: document.querySelector("dialog[open] .message")?.textContent ?? null,
+            }));
+            assert.deepEqual(shown, {fields: ["36", "0.50", "12.00", "4380.00"], box: null});
         } finally {
             await browser.context.unroute("**/eolica.wasm");
             await visit.close();
