@@ -455,6 +455,38 @@ DecimalDigits DigitsOf(const Expansion& e) {
     return d;
 }
 
+// value / 10^n for n <= 19, each power a constant divisor in its own case:
+// the compiler turns every division into a multiplication and a shift, where
+// a divisor looked up in a table costs a hardware division.
+// Example: DivideByTenToThe(4380, 2) gives 43.
+std::uint64_t DivideByTenToThe(std::uint64_t value, std::size_t n) {
+    switch (n) {
+        case 0: return value;
+        case 1: return value / kExactPowersOfTen[1];
+        case 2: return value / kExactPowersOfTen[2];
+        case 3: return value / kExactPowersOfTen[3];
+        case 4: return value / kExactPowersOfTen[4];
+        case 5: return value / kExactPowersOfTen[5];
+        case 6: return value / kExactPowersOfTen[6];
+        case 7: return value / kExactPowersOfTen[7];
+        case 8: return value / kExactPowersOfTen[8];
+        case 9: return value / kExactPowersOfTen[9];
+        case 10: return value / kExactPowersOfTen[10];
+        case 11: return value / kExactPowersOfTen[11];
+        case 12: return value / kExactPowersOfTen[12];
+        case 13: return value / kExactPowersOfTen[13];
+        case 14: return value / kExactPowersOfTen[14];
+        case 15: return value / kExactPowersOfTen[15];
+        case 16: return value / kExactPowersOfTen[16];
+        case 17: return value / kExactPowersOfTen[17];
+        case 18: return value / kExactPowersOfTen[18];
+        case 19: return value / kExactPowersOfTen[19];
+        default: break;
+    }
+    assert(false);
+    return 0;
+}
+
 // Fixed notation straight from the expansion's integer, for texts of up to
 // 40 digits. While the digit deciding the rounding is one of the integer's
 // (D + 2 + decimals at most its 18 or 19 digits), the printed digits are the
@@ -463,7 +495,7 @@ DecimalDigits DigitsOf(const Expansion& e) {
 // included. Past that, the printed digits are the whole digit string and
 // zeros, and nothing rounds. Returns false, writing nothing, for longer
 // texts.
-bool FormatFixedFromInteger(const Expansion& e, int decimals, std::string& text) {
+[[gnu::always_inline]] inline bool FormatFixedFromInteger(const Expansion& e, int decimals, std::string& text) {
     constexpr std::uint64_t kTenToThe18 = 1000000000000000000ULL;
     constexpr int kMaxDigits = 40;
     const int count = kExpansionDigits + (e.integer >= kTenToThe18 ? 1 : 0);
@@ -477,24 +509,32 @@ bool FormatFixedFromInteger(const Expansion& e, int decimals, std::string& text)
         // 5 × 10^k before dropping the last k + 1 digits does both. The sum
         // stays below 1.6 × 10^18 + 5 × 10^18 < 2^64.
         const auto k = static_cast<std::size_t>(count - printed - 1);
-        std::uint64_t value = (e.integer + 5 * kExactPowersOfTen[k]) / kExactPowersOfTen[k + 1];
+        std::uint64_t value = DivideByTenToThe(e.integer + 5 * kExactPowersOfTen[k], k + 1);
         // The decimals, the point, then the integer digits, written from
         // the last: at least `printed` digits in all (leading zeros kept),
         // one more when the rounding carried out of the first. In 32 bits
         // when the digits fit, as those of most results do.
         const int integerDigits =
             printed - decimals + (value >= kExactPowersOfTen[static_cast<std::size_t>(printed)] ? 1 : 0);
+        // Written in place in the text, its length known: a copy from a
+        // buffer just written would read it back before the stores settle.
+        text.resize(static_cast<std::size_t>((e.negative ? 1 : 0) + integerDigits + (decimals > 0 ? 1 : 0) + decimals));
+        char* q = text.data() + text.size();
         if (value <= UINT32_MAX) {
             auto small = static_cast<std::uint32_t>(value);
-            p = PutDigitsBackward(p, small, decimals);
-            if (decimals > 0) *--p = '.';
-            p = PutDigitsBackward(p, small, integerDigits);
+            q = PutDigitsBackward(q, small, decimals);
+            if (decimals > 0) *--q = '.';
+            q = PutDigitsBackward(q, small, integerDigits);
         } else {
-            p = PutDigitsBackward(p, value, decimals);
-            if (decimals > 0) *--p = '.';
-            p = PutDigitsBackward(p, value, integerDigits);
+            q = PutDigitsBackward(q, value, decimals);
+            if (decimals > 0) *--q = '.';
+            q = PutDigitsBackward(q, value, integerDigits);
         }
-    } else {
+        if (e.negative) *--q = '-';
+        assert(q == text.data());
+        return true;
+    }
+    {
         if (printed > kMaxDigits) return false;
         // The digit string, zeros after it, then the point put in.
         std::array<char, kMaxDigits> digits;
@@ -606,9 +646,8 @@ void FormatScientificFromInteger(const Expansion& e, std::string& out) {
     out.assign(text, sizeof text);
 }
 
-}  // namespace
-
-void WriteFixed(const Extended& x, int decimals, std::string& out) {
+// WriteFixed's steps, inlined into each caller below.
+[[gnu::always_inline]] inline void WriteFixedWith(const Extended& x, int decimals, std::string& out) {
     if (x.IsNaN()) {
         out.assign("NAN");
         return;
@@ -624,6 +663,19 @@ void WriteFixed(const Extended& x, int decimals, std::string& out) {
     }
     decimals = std::clamp(decimals, 0, kMaxDecimals);
     if (!FormatFixedFromInteger(e, decimals, out)) out = FormatFixed(DigitsOf(e), decimals);
+}
+
+}  // namespace
+
+void WriteFixed(const Extended& x, int decimals, std::string& out) {
+    // The two decimals of every result get their own copy of the steps,
+    // with the count known: the digit loops unrolled, the point's tests
+    // gone.
+    if (decimals == 2) {
+        WriteFixedWith(x, 2, out);
+    } else {
+        WriteFixedWith(x, decimals, out);
+    }
 }
 
 }  // namespace eolica
