@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "Extended.h"
 
+#include "internal/Arithmetic.h"
+
 #include <bit>
 #include <cassert>
 #include <cstdint>
@@ -14,29 +16,9 @@ constexpr std::uint64_t kIntegerBit = Extended::kIntegerBit;
 constexpr std::uint64_t kHalf = kIntegerBit;  // half a unit in the last place, in the extra word
 constexpr std::int32_t kBias = Extended::kBias;
 
-// An unsigned 128-bit integer as two words.
-struct U128 {
-    std::uint64_t hi = 0;
-    std::uint64_t lo = 0;
-};
-
-U128 MultiplyWide(std::uint64_t a, std::uint64_t b) {
-#if defined(__SIZEOF_INT128__)
-    __extension__ using Wide = unsigned __int128;
-    const Wide product = static_cast<Wide>(a) * b;
-    return U128{static_cast<std::uint64_t>(product >> 64), static_cast<std::uint64_t>(product)};
-#else
-    const std::uint64_t aLo = a & 0xFFFFFFFFu, aHi = a >> 32;
-    const std::uint64_t bLo = b & 0xFFFFFFFFu, bHi = b >> 32;
-    const std::uint64_t ll = aLo * bLo, lh = aLo * bHi, hl = aHi * bLo, hh = aHi * bHi;
-    // The middle sum cannot overflow: each term is below 2^64 - 2^33 + 1 plus 2^32.
-    const std::uint64_t mid = (ll >> 32) + (lh & 0xFFFFFFFFu) + (hl & 0xFFFFFFFFu);
-    U128 r;
-    r.lo = (mid << 32) | (ll & 0xFFFFFFFFu);
-    r.hi = hh + (lh >> 32) + (hl >> 32) + (mid >> 32);
-    return r;
-#endif
-}
+using internal::MultiplyWide;
+using internal::RoundAndPack;
+using internal::U128;
 
 U128 Sum(const U128& a, const U128& b, bool& carry) {
     U128 r;
@@ -133,10 +115,28 @@ Unpacked Unpack(const Extended& x) {
     return Unpacked{x.negative, exponent, x.significand << shift};
 }
 
-// The one place that rounds and detects overflow. The value is
-// (sig + extra / 2^64) × 2^(exponent - 16383 - 63) with the top bit of sig
-// set (or sig and extra both zero); it is rounded to nearest, ties to even,
-// at 64 bits, or at the subnormal precision when the exponent is below 1.
+// The x87 "indefinite" value, answer to operations with no meaningful result.
+constexpr Extended kDefaultNaN{true, Extended::kMaxExponent, 0xC000000000000000ULL};
+
+Extended Quiet(Extended x) {
+    x.significand |= 0xC000000000000000ULL;
+    return x;
+}
+
+// Of two operands at least one of which is a NaN, the NaN that is the result.
+Extended PropagateNaN(const Extended& a, const Extended& b) {
+    if (a.IsNaN() && b.IsNaN()) {
+        const std::uint64_t ma = a.significand << 1, mb = b.significand << 1;
+        if (ma != mb) return Quiet(ma > mb ? a : b);
+        return Quiet(a.negative ? b : a);
+    }
+    return Quiet(a.IsNaN() ? a : b);
+}
+
+}  // namespace
+
+namespace internal {
+
 Extended RoundAndPackGeneral(bool negative, std::int64_t exponent, std::uint64_t sig, std::uint64_t extra) {
     assert((sig & kIntegerBit) != 0 || (sig == 0 && extra == 0));
     if (sig == 0 && extra == 0) return Extended(negative, 0, 0);
@@ -159,43 +159,9 @@ Extended RoundAndPackGeneral(bool negative, std::int64_t exponent, std::uint64_t
     return Extended(negative, static_cast<std::uint16_t>(exponent), sig);
 }
 
-[[noreturn]] void ThrowOverflow() { throw EOverflow(); }
+void ThrowOverflow() { throw EOverflow(); }
 
-// The same, with its common case, a normal result, small enough to go
-// inline: no zero, no shift into the subnormal range, and so the same
-// steps as above.
-inline Extended RoundAndPack(bool negative, std::int64_t exponent, std::uint64_t sig, std::uint64_t extra) {
-    if (exponent <= 0 || (sig & kIntegerBit) == 0) return RoundAndPackGeneral(negative, exponent, sig, extra);
-    if (extra > kHalf || (extra == kHalf && (sig & 1) != 0)) {
-        ++sig;
-        if (sig == 0) {
-            sig = kIntegerBit;
-            ++exponent;
-        }
-    }
-    if (exponent >= Extended::kMaxExponent) ThrowOverflow();
-    return Extended(negative, static_cast<std::uint16_t>(exponent), sig);
-}
-
-// The x87 "indefinite" value, answer to operations with no meaningful result.
-constexpr Extended kDefaultNaN{true, Extended::kMaxExponent, 0xC000000000000000ULL};
-
-Extended Quiet(Extended x) {
-    x.significand |= 0xC000000000000000ULL;
-    return x;
-}
-
-// Of two operands at least one of which is a NaN, the NaN that is the result.
-Extended PropagateNaN(const Extended& a, const Extended& b) {
-    if (a.IsNaN() && b.IsNaN()) {
-        const std::uint64_t ma = a.significand << 1, mb = b.significand << 1;
-        if (ma != mb) return Quiet(ma > mb ? a : b);
-        return Quiet(a.negative ? b : a);
-    }
-    return Quiet(a.IsNaN() ? a : b);
-}
-
-}  // namespace
+}  // namespace internal
 
 Extended Extended::FromInteger(std::int64_t value) {
     const std::uint64_t magnitude =
@@ -205,35 +171,20 @@ Extended Extended::FromInteger(std::int64_t value) {
     return x;
 }
 
-Extended Multiply(const Extended& a, const Extended& b) {
+Extended internal::MultiplySpecial(const Extended& a, const Extended& b) {
     const bool negative = a.negative != b.negative;
-    // Two normal operands (integer bit set, exponent field 1..0x7FFE), the
-    // calculation's every product, are already unpacked and need no special
-    // case; any other pair goes through the special cases and is unpacked.
-    std::uint64_t sa = a.significand, sb = b.significand;
-    std::int64_t exponent = std::int64_t{a.exponent} + b.exponent - kBias + 1;
-    if ((sa & sb & kIntegerBit) == 0 ||
-        static_cast<std::uint16_t>(a.exponent - 1) >= Extended::kMaxExponent - 1 ||
-        static_cast<std::uint16_t>(b.exponent - 1) >= Extended::kMaxExponent - 1) {
-        if (a.IsNaN() || b.IsNaN()) return PropagateNaN(a, b);
-        if (a.IsInfinity() || b.IsInfinity()) {
-            if (a.IsZero() || b.IsZero()) return kDefaultNaN;
-            return Extended::Infinity(negative);
-        }
-        if (a.IsZero() || b.IsZero()) return Extended(negative, 0, 0);
-        const Unpacked ua = Unpack(a), ub = Unpack(b);
-        sa = ua.significand;
-        sb = ub.significand;
-        exponent = std::int64_t{ua.exponent} + ub.exponent - kBias + 1;
+    if (a.IsNaN() || b.IsNaN()) return PropagateNaN(a, b);
+    if (a.IsInfinity() || b.IsInfinity()) {
+        if (a.IsZero() || b.IsZero()) return kDefaultNaN;
+        return Extended::Infinity(negative);
     }
-    // The product of two significands in [2^63, 2^64) lies in [2^126, 2^128).
-    U128 product = MultiplyWide(sa, sb);
-    if ((product.hi & kIntegerBit) == 0) {
-        product = ShiftLeft(product, 1);
-        --exponent;
-    }
-    return RoundAndPack(negative, exponent, product.hi, product.lo);
+    if (a.IsZero() || b.IsZero()) return Extended(negative, 0, 0);
+    const Unpacked ua = Unpack(a), ub = Unpack(b);
+    return MultiplySignificands(negative, std::int64_t{ua.exponent} + ub.exponent - kBias + 1, ua.significand,
+                                ub.significand);
 }
+
+Extended Multiply(const Extended& a, const Extended& b) { return internal::MultiplyInline(a, b); }
 
 Extended Divide(const Extended& a, const Extended& b) {
     const bool negative = a.negative != b.negative;

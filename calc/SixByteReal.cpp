@@ -1,36 +1,18 @@
 // SPDX-License-Identifier: MIT
 #include "SixByteReal.h"
 
+#include "internal/Arithmetic.h"
+
 #include <cstdint>
 
 namespace eolica {
 namespace {
 
-// The extended exponent bias minus the six-byte bias: 16383 - 129.
-constexpr std::int32_t kExponentOffset = 16254;
-constexpr int kFractionBits = 39;
-constexpr std::uint64_t kFractionMask = (std::uint64_t{1} << kFractionBits) - 1;
-
-// x rounded to the storage format's 40 significant bits: its exponent byte
-// (0 when x is too small and stores as zero) and its 39 fraction bits.
-struct Stored {
-    std::uint8_t exponent;
-    std::uint64_t fraction;
-};
-
-// Half of the last kept place is added, so halves round away from zero.
-// Throws EOverflow when the rounded x is beyond the format's range.
-Stored RoundForStorage(const Extended& x) {
-    std::uint64_t m40 = (x.significand >> 24) + ((x.significand >> 23) & 1);
-    std::int32_t e = std::int32_t{x.exponent} - kExponentOffset;
-    if (m40 == (std::uint64_t{1} << 40)) {
-        m40 = std::uint64_t{1} << 39;
-        ++e;
-    }
-    if (e <= 0) return Stored{0, 0};
-    if (e > 255) throw EOverflow();
-    return Stored{static_cast<std::uint8_t>(e), m40 & kFractionMask};
-}
+using internal::RoundForStorage;
+using internal::Stored;
+constexpr std::int32_t kExponentOffset = internal::kStoredExponentOffset;
+constexpr int kFractionBits = internal::kStoredFractionBits;
+constexpr std::uint64_t kFractionMask = internal::kStoredFractionMask;
 
 }  // namespace
 
@@ -56,13 +38,6 @@ SixByteReal FromExtended(const Extended& x) {
     return r;
 }
 
-Extended RoundToStored(Extended x) {
-    // ToExtended's significand: the integer bit, the 39 fraction bits kept,
-    // 24 zero bits.
-    const Stored stored = RoundForStorage(x);
-    if (stored.exponent == 0) return Extended();
-    return Extended(x.negative, static_cast<std::uint16_t>(stored.exponent + kExponentOffset),
-                    Extended::kIntegerBit | (stored.fraction << 24));
-}
+Extended RoundToStored(Extended x) { return internal::RoundToStoredInline(x); }
 
 }  // namespace eolica

@@ -5,33 +5,38 @@
 
 #include "NumberText.h"
 #include "SixByteReal.h"
+#include "internal/Arithmetic.h"
 
 namespace eolica {
 namespace {
+
+using internal::MultiplyInline;
+using internal::RoundToStoredInline;
 
 // 24 and 365, exact: 1.5 × 2^4 and 1.42578125 × 2^8.
 constexpr Extended kHoursPerDay{false, Extended::kBias + 4, 0xC000000000000000ULL};
 constexpr Extended kDaysPerYear{false, Extended::kBias + 8, 0xB680000000000000ULL};
 
 // The calculation proper; writes each result as it is known, so that an
-// EOverflow leaves exactly the results produced before it.
+// EOverflow leaves exactly the results produced before it. Its products
+// and stored values are Multiply and RoundToStored, inline.
 Outcome Run(std::string_view text, std::string& power, std::string& day, std::string& year) {
     if (text.empty()) return Outcome::kEmpty;
     const ReadResult read = ReadNumber(text);
     // Stored before the code is looked at: a malformed text's partial value
     // can still overflow the storage format. Each working value is kept as
     // the extended value its storage holds.
-    const Extended speed = RoundToStored(read.value);
+    const Extended speed = RoundToStoredInline(read.value);
     if (read.code != 0) return Outcome::kMalformed;
-    const Extended s = RoundToStored(Multiply(speed, SpeedToMetresPerSecond));
-    const Extended cube = Multiply(s, Multiply(s, s));
-    Extended result = RoundToStored(Multiply(cube, PowerCoefficient));
+    const Extended s = RoundToStoredInline(MultiplyInline(speed, SpeedToMetresPerSecond));
+    const Extended cube = MultiplyInline(s, MultiplyInline(s, s));
+    Extended result = RoundToStoredInline(MultiplyInline(cube, PowerCoefficient));
     WriteFixed(result, 2, power);
 
-    result = RoundToStored(Multiply(result, kHoursPerDay));
+    result = RoundToStoredInline(MultiplyInline(result, kHoursPerDay));
     WriteFixed(result, 2, day);
 
-    result = RoundToStored(Multiply(result, kDaysPerYear));
+    result = RoundToStoredInline(MultiplyInline(result, kDaysPerYear));
     WriteFixed(result, 2, year);
     return Outcome::kComputed;
 }

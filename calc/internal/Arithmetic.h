@@ -1,0 +1,138 @@
+// SPDX-License-Identifier: MIT
+// The common case of the calculation's two steps, a product and the value
+// its storage keeps, inline for a caller that chains them: Multiply and
+// RoundToStored are these same functions called out of line. Also the
+// rounding that every operation of the extended arithmetic ends in.
+#pragma once
+
+#include <cstdint>
+
+#include "Extended.h"
+
+namespace eolica::internal {
+
+/// An unsigned 128-bit integer as two words.
+struct U128 {
+    std::uint64_t hi = 0;
+    std::uint64_t lo = 0;
+};
+
+/// The exact product a × b. Example: MultiplyWide(2^63, 4) is {2, 0}.
+inline U128 MultiplyWide(std::uint64_t a, std::uint64_t b) {
+#if defined(__SIZEOF_INT128__)
+    __extension__ using Wide = unsigned __int128;
+    const Wide product = static_cast<Wide>(a) * b;
+    return U128{static_cast<std::uint64_t>(product >> 64), static_cast<std::uint64_t>(product)};
+#else
+    const std::uint64_t aLo = a & 0xFFFFFFFFu, aHi = a >> 32;
+    const std::uint64_t bLo = b & 0xFFFFFFFFu, bHi = b >> 32;
+    const std::uint64_t ll = aLo * bLo, lh = aLo * bHi, hl = aHi * bLo, hh = aHi * bHi;
+    // The middle sum cannot overflow: each term is below 2^64 - 2^33 + 1 plus 2^32.
+    const std::uint64_t mid = (ll >> 32) + (lh & 0xFFFFFFFFu) + (hl & 0xFFFFFFFFu);
+    U128 r;
+    r.lo = (mid << 32) | (ll & 0xFFFFFFFFu);
+    r.hi = hh + (lh >> 32) + (hl >> 32) + (mid >> 32);
+    return r;
+#endif
+}
+
+/// The one place that rounds and detects overflow. The value is
+/// (sig + extra / 2^64) × 2^(exponent - 16383 - 63) with the top bit of sig
+/// set (or sig and extra both zero); it is rounded to nearest, ties to even,
+/// at 64 bits, or at the subnormal precision when the exponent is below 1.
+/// Throws EOverflow past the largest finite value.
+/// Example: (false, 16383, 2^63, 2^63) is 1 (a tie, kept even).
+Extended RoundAndPackGeneral(bool negative, std::int64_t exponent, std::uint64_t sig, std::uint64_t extra);
+
+/// Throws EOverflow; out of line, so that inline callers stay small.
+[[noreturn]] void ThrowOverflow();
+
+/// RoundAndPackGeneral with its common case, a normal result, inline: no
+/// zero, no shift into the subnormal range, and so the same steps.
+[[gnu::always_inline]] inline Extended RoundAndPack(bool negative, std::int64_t exponent, std::uint64_t sig,
+                                                    std::uint64_t extra) {
+    constexpr std::uint64_t kHalf = Extended::kIntegerBit;  // half a unit in the last place, in extra
+    if (exponent <= 0 || (sig & Extended::kIntegerBit) == 0) return RoundAndPackGeneral(negative, exponent, sig, extra);
+    if (extra > kHalf || (extra == kHalf && (sig & 1) != 0)) {
+        ++sig;
+        if (sig == 0) {
+            sig = Extended::kIntegerBit;
+            ++exponent;
+        }
+    }
+    if (exponent >= Extended::kMaxExponent) ThrowOverflow();
+    return Extended(negative, static_cast<std::uint16_t>(exponent), sig);
+}
+
+/// The product of two significands with their top bits set, its sign and
+/// its exponent before normalising (the sum of the operands' unbiased
+/// exponents, plus 16383 + 1), rounded.
+/// Example: (false, 16384, 2^63, 2^63) is 1.
+[[gnu::always_inline]] inline Extended MultiplySignificands(bool negative, std::int64_t exponent, std::uint64_t sa,
+                                                            std::uint64_t sb) {
+    // The product of two significands in [2^63, 2^64) lies in [2^126, 2^128).
+    U128 product = MultiplyWide(sa, sb);
+    if ((product.hi & Extended::kIntegerBit) == 0) {
+        product = U128{(product.hi << 1) | (product.lo >> 63), product.lo << 1};
+        --exponent;
+    }
+    return RoundAndPack(negative, exponent, product.hi, product.lo);
+}
+
+/// Multiply for every pair but two normal operands: NaNs, infinities,
+/// zeros, subnormal and unnormal encodings.
+Extended MultiplySpecial(const Extended& a, const Extended& b);
+
+/// Multiply, inline. Example: MultiplyInline(10, 10) is exactly 100.
+[[gnu::always_inline]] inline Extended MultiplyInline(const Extended& a, const Extended& b) {
+    // Two normal operands (integer bit set, exponent field 1..0x7FFE), the
+    // calculation's every product, are already unpacked.
+    if ((a.significand & b.significand & Extended::kIntegerBit) == 0 ||
+        static_cast<std::uint16_t>(a.exponent - 1) >= Extended::kMaxExponent - 1 ||
+        static_cast<std::uint16_t>(b.exponent - 1) >= Extended::kMaxExponent - 1) {
+        return MultiplySpecial(a, b);
+    }
+    return MultiplySignificands(a.negative != b.negative,
+                                std::int64_t{a.exponent} + b.exponent - Extended::kBias + 1, a.significand,
+                                b.significand);
+}
+
+/// The extended exponent bias minus the six-byte real's bias: 16383 - 129.
+inline constexpr std::int32_t kStoredExponentOffset = 16254;
+/// The six-byte real's fraction bits, below its hidden integer bit.
+inline constexpr int kStoredFractionBits = 39;
+inline constexpr std::uint64_t kStoredFractionMask = (std::uint64_t{1} << kStoredFractionBits) - 1;
+
+/// x rounded to the storage format's 40 significant bits: its exponent
+/// byte (0 when x is too small and stores as zero) and its 39 fraction bits.
+struct Stored {
+    std::uint8_t exponent;
+    std::uint64_t fraction;
+};
+
+/// Half of the last kept place is added, so halves round away from zero.
+/// Throws EOverflow when the rounded x is beyond the format's range.
+/// Example: 1 + 2^-40 gives exponent 129 and fraction 1.
+[[gnu::always_inline]] inline Stored RoundForStorage(const Extended& x) {
+    std::uint64_t m40 = (x.significand >> 24) + ((x.significand >> 23) & 1);
+    std::int32_t e = std::int32_t{x.exponent} - kStoredExponentOffset;
+    if (m40 == (std::uint64_t{1} << 40)) {
+        m40 = std::uint64_t{1} << 39;
+        ++e;
+    }
+    if (e <= 0) return Stored{0, 0};
+    if (e > 255) ThrowOverflow();
+    return Stored{static_cast<std::uint8_t>(e), m40 & kStoredFractionMask};
+}
+
+/// RoundToStored, inline. Example: RoundToStoredInline(1 + 2^-40) is 1 + 2^-39.
+[[gnu::always_inline]] inline Extended RoundToStoredInline(const Extended& x) {
+    // ToExtended's significand: the integer bit, the 39 fraction bits kept,
+    // 24 zero bits.
+    const Stored stored = RoundForStorage(x);
+    if (stored.exponent == 0) return Extended();
+    return Extended(x.negative, static_cast<std::uint16_t>(stored.exponent + kStoredExponentOffset),
+                    Extended::kIntegerBit | (stored.fraction << 24));
+}
+
+}  // namespace eolica::internal
