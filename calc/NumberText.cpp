@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "NumberText.h"
 
+#include "internal/Arithmetic.h"
 #include "internal/InvariantDivision.h"
 #include "internal/PowersOfTen.h"
 #include "internal/ShortForm.h"
@@ -248,10 +249,6 @@ std::int64_t BinaryExponent(const Extended& m) {
     return exponent - Extended::kBias;
 }
 
-// floor(a / b) for b > 0.
-std::int64_t FloorDivide(std::int64_t a, std::int64_t b) {
-    return a >= 0 ? a / b : -((-a + b - 1) / b);
-}
 
 // Adds 1 at digits[last], carrying to the left. Returns true when the carry
 // runs out of digits[0].
@@ -289,22 +286,6 @@ void PutNineDigits(char* out, std::uint32_t v) {
     }
 }
 
-// The 128-bit product a × b as two words.
-void MultiplyWide(std::uint64_t a, std::uint64_t b, std::uint64_t& high, std::uint64_t& low) {
-#if defined(__SIZEOF_INT128__)
-    const internal::Wide product = static_cast<internal::Wide>(a) * b;
-    high = static_cast<std::uint64_t>(product >> 64);
-    low = static_cast<std::uint64_t>(product);
-#else
-    const std::uint64_t aLo = a & 0xFFFFFFFFu, aHi = a >> 32;
-    const std::uint64_t bLo = b & 0xFFFFFFFFu, bHi = b >> 32;
-    const std::uint64_t ll = aLo * bLo, lh = aLo * bHi, hl = aHi * bLo, hh = aHi * bHi;
-    const std::uint64_t mid = (ll >> 32) + (lh & 0xFFFFFFFFu) + (hl & 0xFFFFFFFFu);
-    low = (mid << 32) | (ll & 0xFFFFFFFFu);
-    high = hh + (lh >> 32) + (hl >> 32) + (mid >> 32);
-#endif
-}
-
 // RoundToInteger(Multiply(m, 10^17)) for a normal m with 2^-64 <= m < 16,
 // in integers: the exact product of the significand and 10^17 (which is
 // exact in 57 bits) is rounded to 64 bits, ties to even, as Multiply
@@ -316,8 +297,7 @@ void MultiplyWide(std::uint64_t a, std::uint64_t b, std::uint64_t& high, std::ui
     const std::int32_t unbiased = std::int32_t{m.exponent} - Extended::kBias;
     if ((m.significand & Extended::kIntegerBit) == 0 || unbiased < -64 || unbiased > 3) return false;
     constexpr std::uint64_t kTenToThe17 = 100000000000000000ULL;
-    std::uint64_t high = 0, low = 0;
-    MultiplyWide(m.significand, kTenToThe17, high, low);
+    const auto [high, low] = MultiplyWide(m.significand, kTenToThe17);
     // The product lies in [2^119, 2^121): 120 or 121 bits, of which the
     // top 64 are kept.
     const int dropped = (high >> 56) != 0 ? 57 : 56;
@@ -403,7 +383,8 @@ struct Expansion {
     std::int64_t decimalExponent = 0;
     if (AtLeastTen(m)) {
         for (;;) {
-            const std::int64_t step = FloorDivide(BinaryExponent(m) * 19728, 65536);
+            // floor(b × 19728 / 2^16): the arithmetic shift floors.
+            const std::int64_t step = (BinaryExponent(m) * 19728) >> 16;
             if (step == 0) break;
             m = DivideByPowerOfTen(m, step);
             decimalExponent += step;
@@ -455,36 +436,24 @@ DecimalDigits DigitsOf(const Expansion& e) {
     return d;
 }
 
-// value / 10^n for n <= 19, each power a constant divisor in its own case:
-// the compiler turns every division into a multiplication and a shift, where
-// a divisor looked up in a table costs a hardware division.
+// floor(2^64 / 10^n) for n in 1..19 (entry 0 unused).
+constexpr std::array<std::uint64_t, 20> kTenReciprocals = [] {
+    std::array<std::uint64_t, 20> reciprocals{};
+    for (std::size_t n = 1; n < reciprocals.size(); ++n) reciprocals[n] = UINT64_MAX / kExactPowersOfTen[n];
+    return reciprocals;
+}();
+
+// floor(value / 10^n) for n in 1..19, without a hardware division. With
+// r = floor(2^64 / 10^n) >= 2^64 / 10^n - 1 and value < 2^64, the top word
+// of value × r lies in (value / 10^n - 1, value / 10^n]: the quotient or
+// one less, which the remainder then tells.
 // Example: DivideByTenToThe(4380, 2) gives 43.
-std::uint64_t DivideByTenToThe(std::uint64_t value, std::size_t n) {
-    switch (n) {
-        case 0: return value;
-        case 1: return value / kExactPowersOfTen[1];
-        case 2: return value / kExactPowersOfTen[2];
-        case 3: return value / kExactPowersOfTen[3];
-        case 4: return value / kExactPowersOfTen[4];
-        case 5: return value / kExactPowersOfTen[5];
-        case 6: return value / kExactPowersOfTen[6];
-        case 7: return value / kExactPowersOfTen[7];
-        case 8: return value / kExactPowersOfTen[8];
-        case 9: return value / kExactPowersOfTen[9];
-        case 10: return value / kExactPowersOfTen[10];
-        case 11: return value / kExactPowersOfTen[11];
-        case 12: return value / kExactPowersOfTen[12];
-        case 13: return value / kExactPowersOfTen[13];
-        case 14: return value / kExactPowersOfTen[14];
-        case 15: return value / kExactPowersOfTen[15];
-        case 16: return value / kExactPowersOfTen[16];
-        case 17: return value / kExactPowersOfTen[17];
-        case 18: return value / kExactPowersOfTen[18];
-        case 19: return value / kExactPowersOfTen[19];
-        default: break;
-    }
-    assert(false);
-    return 0;
+[[gnu::always_inline]] inline std::uint64_t DivideByTenToThe(std::uint64_t value, std::size_t n) {
+    assert(n >= 1 && n < kTenReciprocals.size());
+    const std::uint64_t power = kExactPowersOfTen[n];
+    std::uint64_t quotient = MultiplyWide(value, kTenReciprocals[n]).hi;
+    if (value - quotient * power >= power) ++quotient;
+    return quotient;
 }
 
 // Fixed notation straight from the expansion's integer, for texts of up to
