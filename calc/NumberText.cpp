@@ -637,6 +637,10 @@ void FormatScientificFromInteger(const Expansion& e, std::string& out) {
 }  // namespace
 
 void WriteFixed(const Extended& x, int decimals, std::string& out) {
+#if defined(__OPTIMIZE_SIZE__)
+    // A build for size keeps one copy.
+    WriteFixedWith(x, decimals, out);
+#else
     // The two decimals of every result get their own copy of the steps,
     // with the count known: the digit loops unrolled, the point's tests
     // gone.
@@ -645,6 +649,7 @@ void WriteFixed(const Extended& x, int decimals, std::string& out) {
     } else {
         WriteFixedWith(x, decimals, out);
     }
+#endif
 }
 
 }  // namespace eolica

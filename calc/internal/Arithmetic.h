@@ -9,6 +9,14 @@
 
 #include "Extended.h"
 
+// Forced inline where speed is asked for; a build for size (the module the
+// browser page carries) leaves the choice to the compiler.
+#if defined(__OPTIMIZE_SIZE__)
+#define EOLICA_INLINE inline
+#else
+#define EOLICA_INLINE [[gnu::always_inline]] inline
+#endif
+
 namespace eolica::internal {
 
 /// An unsigned 128-bit integer as two words.
@@ -49,8 +57,7 @@ Extended RoundAndPackGeneral(bool negative, std::int64_t exponent, std::uint64_t
 
 /// RoundAndPackGeneral with its common case, a normal result, inline: no
 /// zero, no shift into the subnormal range, and so the same steps.
-[[gnu::always_inline]] inline Extended RoundAndPack(bool negative, std::int64_t exponent, std::uint64_t sig,
-                                                    std::uint64_t extra) {
+EOLICA_INLINE Extended RoundAndPack(bool negative, std::int64_t exponent, std::uint64_t sig, std::uint64_t extra) {
     constexpr std::uint64_t kHalf = Extended::kIntegerBit;  // half a unit in the last place, in extra
     if (exponent <= 0 || (sig & Extended::kIntegerBit) == 0) return RoundAndPackGeneral(negative, exponent, sig, extra);
     if (extra > kHalf || (extra == kHalf && (sig & 1) != 0)) {
@@ -68,8 +75,8 @@ Extended RoundAndPackGeneral(bool negative, std::int64_t exponent, std::uint64_t
 /// its exponent before normalising (the sum of the operands' unbiased
 /// exponents, plus 16383 + 1), rounded.
 /// Example: (false, 16384, 2^63, 2^63) is 1.
-[[gnu::always_inline]] inline Extended MultiplySignificands(bool negative, std::int64_t exponent, std::uint64_t sa,
-                                                            std::uint64_t sb) {
+EOLICA_INLINE Extended MultiplySignificands(bool negative, std::int64_t exponent, std::uint64_t sa,
+                                           std::uint64_t sb) {
     // The product of two significands in [2^63, 2^64) lies in [2^126, 2^128).
     U128 product = MultiplyWide(sa, sb);
     if ((product.hi & Extended::kIntegerBit) == 0) {
@@ -84,7 +91,7 @@ Extended RoundAndPackGeneral(bool negative, std::int64_t exponent, std::uint64_t
 Extended MultiplySpecial(const Extended& a, const Extended& b);
 
 /// Multiply, inline. Example: MultiplyInline(10, 10) is exactly 100.
-[[gnu::always_inline]] inline Extended MultiplyInline(const Extended& a, const Extended& b) {
+EOLICA_INLINE Extended MultiplyInline(const Extended& a, const Extended& b) {
     // Two normal operands (integer bit set, exponent field 1..0x7FFE), the
     // calculation's every product, are already unpacked.
     if ((a.significand & b.significand & Extended::kIntegerBit) == 0 ||
@@ -113,7 +120,7 @@ struct Stored {
 /// Half of the last kept place is added, so halves round away from zero.
 /// Throws EOverflow when the rounded x is beyond the format's range.
 /// Example: 1 + 2^-40 gives exponent 129 and fraction 1.
-[[gnu::always_inline]] inline Stored RoundForStorage(const Extended& x) {
+EOLICA_INLINE Stored RoundForStorage(const Extended& x) {
     std::uint64_t m40 = (x.significand >> 24) + ((x.significand >> 23) & 1);
     std::int32_t e = std::int32_t{x.exponent} - kStoredExponentOffset;
     if (m40 == (std::uint64_t{1} << 40)) {
@@ -126,7 +133,7 @@ struct Stored {
 }
 
 /// RoundToStored, inline. Example: RoundToStoredInline(1 + 2^-40) is 1 + 2^-39.
-[[gnu::always_inline]] inline Extended RoundToStoredInline(const Extended& x) {
+EOLICA_INLINE Extended RoundToStoredInline(const Extended& x) {
     // ToExtended's significand: the integer bit, the 39 fraction bits kept,
     // 24 zero bits.
     const Stored stored = RoundForStorage(x);
