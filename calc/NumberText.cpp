@@ -566,6 +566,21 @@ std::string FormatFixed(const DecimalDigits& d, int decimals) {
     return std::string(digits, length);
 }
 
+namespace {
+
+// The ten characters of the scientific form into out: the sign or a blank,
+// the two digits around the point, "E", the exponent's sign and its four
+// digits. Example: (false, '1', '6', 36) gives " 1.6E+0036".
+void PutScientific(bool negative, char first, char second, std::int32_t exponent, std::string& out) {
+    assert(exponent >= -9999 && exponent <= 9999);
+    char text[10] = {negative ? '-' : ' ', first, '.', second, 'E', exponent < 0 ? '-' : '+'};
+    std::int32_t rest = exponent < 0 ? -exponent : exponent;
+    for (std::size_t i = 10; i-- > 6; rest /= 10) text[i] = static_cast<char>('0' + rest % 10);
+    out.assign(text, sizeof text);
+}
+
+}  // namespace
+
 std::string FormatScientific(const DecimalDigits& d) {
     assert(IsDigitString(d));
     assert(d.exponent >= -9999 && d.exponent <= 9997);
@@ -579,10 +594,9 @@ std::string FormatScientific(const DecimalDigits& d) {
     }
     const std::int32_t exponent =
         d.exponent + (d.count > kExpansionDigits ? 1 : 0) + (carried ? 1 : 0);
-    char text[10] = {d.negative ? '-' : ' ', head[0], '.', head[1], 'E', exponent < 0 ? '-' : '+'};
-    std::int32_t rest = exponent < 0 ? -exponent : exponent;
-    for (std::size_t i = 10; i-- > 6; rest /= 10) text[i] = static_cast<char>('0' + rest % 10);
-    return std::string(text, sizeof text);
+    std::string text;
+    PutScientific(d.negative, head[0], head[1], exponent, text);
+    return text;
 }
 
 std::string WriteFixed(const Extended& x, int decimals) {
@@ -607,12 +621,7 @@ void FormatScientificFromInteger(const Expansion& e, std::string& out) {
     const bool carried = two == 100;
     if (carried) two = 10;
     const std::int32_t exponent = e.exponent + (extraOne ? 1 : 0) + (carried ? 1 : 0);
-    assert(exponent >= -9999 && exponent <= 9999);
-    std::uint32_t rest = static_cast<std::uint32_t>(exponent < 0 ? -exponent : exponent);
-    char text[10] = {e.negative ? '-' : ' ', static_cast<char>('0' + two / 10), '.', static_cast<char>('0' + two % 10),
-                     'E', exponent < 0 ? '-' : '+'};
-    for (std::size_t i = 10; i-- > 6; rest /= 10) text[i] = static_cast<char>('0' + rest % 10);
-    out.assign(text, sizeof text);
+    PutScientific(e.negative, static_cast<char>('0' + two / 10), static_cast<char>('0' + two % 10), exponent, out);
 }
 
 // WriteFixed's steps, inlined into each caller below.
