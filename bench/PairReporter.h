@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 // A benchmark reporter that prints each measurement as usual and, at the
 // end, a table of pairs: for every benchmark named "<pair>/ours" that has a
-// partner "<pair>/baseline", the median time of each and their ratio.
+// partner "<pair>/baseline", the median time of each and their ratio, and
+// the fastest repetition of each and theirs.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -22,17 +24,24 @@ namespace eolica::bench {
 ///                       [](benchmark::State& s) { ... });
 template <class Ours, class Baseline>
 void RegisterPair(const std::string& pair, Ours ours, Baseline baseline) {
-    benchmark::RegisterBenchmark((pair + "/ours").c_str(), ours);
-    benchmark::RegisterBenchmark((pair + "/baseline").c_str(), baseline);
+    // With repetitions, each side also reports its fastest repetition.
+    const auto fastest = [](const std::vector<double>& times) {
+        return times.empty() ? 0.0 : *std::min_element(times.begin(), times.end());
+    };
+    benchmark::RegisterBenchmark((pair + "/ours").c_str(), ours)->ComputeStatistics("fastest", fastest);
+    benchmark::RegisterBenchmark((pair + "/baseline").c_str(), baseline)->ComputeStatistics("fastest", fastest);
 }
 
 /// The console reporter plus the pair table, in registration order. With
-/// repetitions the table uses the "median" aggregate; without, the single
-/// run's time. Ratios are ours / baseline, so below 1.0 means ours is
-/// faster.
+/// repetitions the table gives the "median" aggregate of each side and
+/// their ratio, then the fastest repetition of each and theirs (on a
+/// machine whose speed changes for stretches of a run, the medians of two
+/// sides can come from different speeds; the fastest repetitions both come
+/// from the full speed); without, the single run's time. Ratios are
+/// ours / baseline, so below 1.0 means ours is faster.
 ///
 /// Example: PairReporter r; benchmark::RunSpecifiedBenchmarks(&r);
-/// ends with lines like "| read/36 | 21.3 | 30.1 | 0.71 |".
+/// ends with lines like "| read/36 | 21.3 | 30.1 | 0.71 | 20.9 | 29.5 | 0.71 |".
 class PairReporter : public benchmark::ConsoleReporter {
 public:
     PairReporter();
@@ -43,6 +52,7 @@ private:
     struct Side {
         double nanoseconds = -1;
         bool fromMedian = false;
+        double fastest = -1;  // the fastest repetition, when repeated
     };
     struct Pair {
         Side ours, baseline;
