@@ -249,7 +249,6 @@ std::int64_t BinaryExponent(const Extended& m) {
     return exponent - Extended::kBias;
 }
 
-
 // Adds 1 at digits[last], carrying to the left. Returns true when the carry
 // runs out of digits[0].
 bool RoundUpAt(char* digits, std::size_t last) {
@@ -469,9 +468,6 @@ constexpr std::array<std::uint64_t, 20> kTenReciprocals = [] {
     constexpr int kMaxDigits = 40;
     const int count = kExpansionDigits + (e.integer >= kTenToThe18 ? 1 : 0);
     const int printed = e.exponent + 1 + (count - kExpansionDigits) + decimals;
-    std::array<char, kMaxDigits + 8> buffer;
-    char* const end = buffer.data() + buffer.size();
-    char* p = end;
     if (printed < count) {
         // The printed digits, plus 1 when the deciding digit after them is
         // 5 or more: with k the digits after the deciding one, adding
@@ -503,20 +499,20 @@ constexpr std::array<std::uint64_t, 20> kTenReciprocals = [] {
         assert(q == text.data());
         return true;
     }
-    {
-        if (printed > kMaxDigits) return false;
-        // The digit string, zeros after it, then the point put in.
-        std::array<char, kMaxDigits> digits;
-        std::uint64_t value = e.integer;
-        PutDigitsBackward(digits.data() + count, value, count);
-        std::fill(digits.data() + count, digits.data() + printed, '0');
-        const int integerDigits = printed - decimals;
-        p = end - printed - (decimals > 0 ? 1 : 0);
-        char* q = std::copy_n(digits.data(), integerDigits, p);
-        if (decimals > 0) {
-            *q++ = '.';
-            std::copy_n(digits.data() + integerDigits, decimals, q);
-        }
+    if (printed > kMaxDigits) return false;
+    // The digit string, zeros after it, then the point put in.
+    std::array<char, kMaxDigits> digits;
+    std::uint64_t value = e.integer;
+    PutDigitsBackward(digits.data() + count, value, count);
+    std::fill(digits.data() + count, digits.data() + printed, '0');
+    const int integerDigits = printed - decimals;
+    std::array<char, kMaxDigits + 8> buffer;
+    char* const end = buffer.data() + buffer.size();
+    char* p = end - printed - (decimals > 0 ? 1 : 0);
+    char* q = std::copy_n(digits.data(), integerDigits, p);
+    if (decimals > 0) {
+        *q++ = '.';
+        std::copy_n(digits.data() + integerDigits, decimals, q);
     }
     if (e.negative) *--p = '-';
     text.assign(p, static_cast<std::size_t>(end - p));
