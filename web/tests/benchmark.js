@@ -4,9 +4,13 @@
 //   - the whole site, each file gzip-compressed at level 9;
 //   - from navigation to a page that answers a press, in headless Chromium
 //     from a local server: first visits, each with a fresh profile, and
-//     later visits served by the site's service worker, beside an empty
-//     page visited in turns with it; and, for the first visits, to the
-//     page's first paint, which follows the moment it is ready;
+//     later visits served by the site's service worker; for the first
+//     visits also to the page's first paint, and to the later of the two,
+//     when a press on the drawn button is answered. Three floors are
+//     visited in turns with the site: an empty page (ready as soon as it
+//     runs its one script), a page of one line of text (its first paint),
+//     and the site's page without its scripts and module (drawing the form
+//     alone);
 //   - one press of "calcola": the click handler's run, from the speed in
 //     Edit1 to the three results written, timed over many presses.
 "use strict";
@@ -18,6 +22,8 @@ const zlib = require("node:zlib");
 const {SITE, serveSite, launchBrowser} = require("./harness.js");
 
 const VISITS = 15;
+// The "ready" mark of the floor pages below.
+const MARK = '<script>performance.mark("eolica-ready")</script>';
 const PRESSES = 2000;
 
 const median = (values) => {
@@ -74,7 +80,7 @@ async function firstPaint(page) {
 // meets the same load of the machine: sites is [{label, server, painted}],
 // painted saying whether its first paint is measured too.
 async function visits(sites) {
-    const figures = sites.map(() => ({first: [], later: [], painted: [], thread: [], process: [], tasks: []}));
+    const figures = sites.map(() => ({first: [], later: [], painted: [], answers: [], thread: [], process: [], tasks: []}));
     for (let i = 0; i < VISITS; ++i) {
         for (const [at, site] of sites.entries()) {
             const figure = figures[at];
@@ -86,7 +92,11 @@ async function visits(sites) {
                 figure.thread.push(visit.thread);
                 figure.process.push(visit.process);
                 figure.tasks.push(visit.tasks);
-                if (site.painted) figure.painted.push(await firstPaint(page));
+                if (site.painted) {
+                    const painted = await firstPaint(page);
+                    figure.painted.push(painted);
+                    figure.answers.push(Math.max(painted, visit.ready));
+                }
                 await page.evaluate(() => navigator.serviceWorker?.getRegistration().then((r) => r && navigator.serviceWorker.ready));
                 await page.close();
                 const again = await browser.context.newPage();
@@ -99,7 +109,10 @@ async function visits(sites) {
     for (const [at, {label}] of sites.entries()) {
         const figure = figures[at];
         console.log(`${label}: navigation to ready, first visit (ms): ${range(figure.first)} over ${VISITS} fresh profiles`);
-        if (figure.painted.length) console.log(`${label}: navigation to first paint, first visit (ms): ${range(figure.painted)}`);
+        if (figure.painted.length) {
+            console.log(`${label}: navigation to first paint, first visit (ms): ${range(figure.painted)}`);
+            console.log(`${label}: navigation to ready and painted, first visit (ms): ${range(figure.answers)}`);
+        }
         console.log(`${label}: navigation to ready, later visit (ms): ${range(figure.later)}`);
         console.log(`${label}: first visit, main thread's processor time by ready (ms): ${range(figure.thread)}`);
         console.log(`${label}: first visit, main thread's task time by ready (ms): ${range(figure.tasks)}`);
@@ -138,21 +151,33 @@ async function presses(server) {
 (async () => {
     console.log(`Chromium: ${process.env.EOLICA_CHROMIUM || "/usr/bin/chromium"}, site: ${SITE}`);
     siteSize();
-    // The floor that no page goes below: an empty page that is ready as
-    // soon as it runs its one script.
-    const emptyRoot = fs.mkdtempSync(path.join(os.tmpdir(), "eolica-empty-"));
-    fs.writeFileSync(path.join(emptyRoot, "index.html"),
-                     '<!DOCTYPE html><title>empty</title><script>performance.mark("eolica-ready")</script>');
-    const empty = await serveSite(emptyRoot);
+    // The floors, each ready as soon as it runs its one script at the end:
+    // an empty page, which no page goes below; a page of one line of text,
+    // whose first paint no drawn page goes below; the site's page without
+    // its scripts and its module, the cost of drawing the form itself.
+    const floors = [
+        ["empty page", '<!DOCTYPE html><title>empty</title>' + MARK, false],
+        ["one line of text", '<!DOCTYPE html><title>text</title><p>calcolo energia eolica</p>' + MARK, true],
+        ["form without scripts",
+         fs.readFileSync(path.join(SITE, "index.html"), "utf8").replace(/<script[^>]*>[^]*?<\/script>\n?/g, "")
+             .replace("</body>", MARK + "\n</body>"), true],
+    ];
+    const roots = [];
+    const sites = [];
     const server = await serveSite();
     try {
-        await visits([{label: "empty page", server: empty, painted: false},
-                      {label: "eolica", server, painted: true}]);
+        for (const [label, page, painted] of floors) {
+            const root = fs.mkdtempSync(path.join(os.tmpdir(), "eolica-floor-"));
+            roots.push(root);
+            fs.writeFileSync(path.join(root, "index.html"), page);
+            sites.push({label, server: await serveSite(root), painted});
+        }
+        await visits([...sites, {label: "eolica", server, painted: true}]);
         await presses(server);
     } finally {
         await server.close();
-        await empty.close();
-        fs.rmSync(emptyRoot, {recursive: true, force: true});
+        for (const site of sites) await site.server.close();
+        for (const root of roots) fs.rmSync(root, {recursive: true, force: true});
     }
 })().catch((error) => {
     console.error(error);
