@@ -531,14 +531,14 @@ using test_files::ReadAll;
 // in temporary files (or out in the given file).
 CommandResult RunCommand(const std::vector<std::string_view>& args, const std::string& input,
                          std::FILE* out = nullptr) {
-    std::FILE* in = std::tmpfile();
+    std::FILE* in = test_files::NewTempFile();
     std::fwrite(input.data(), 1, input.size(), in);
     std::fflush(in);
     std::rewind(in);
-    std::FILE* err = std::tmpfile();
+    std::FILE* err = test_files::NewTempFile();
     CommandResult result;
     const bool ownOut = out == nullptr;
-    if (ownOut) out = std::tmpfile();
+    if (ownOut) out = test_files::NewTempFile();
     result.status = RunBatch(args, fileno(in), out, err);
     std::fclose(in);
     if (ownOut) result.out = ReadAll(out);

@@ -54,9 +54,9 @@ constexpr Parallelism kAlone{.threads = 1};
 // output and errors in temporary files.
 Outcome RunOnFile(const std::vector<std::string_view>& args, const std::string& input,
                   const Parallelism& parallelism) {
-    std::FILE* in = std::tmpfile();
-    std::FILE* out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
+    std::FILE* in = test_files::NewTempFile();
+    std::FILE* out = test_files::NewTempFile();
+    std::FILE* err = test_files::NewTempFile();
     std::fwrite(input.data(), 1, input.size(), in);
     std::fflush(in);
     std::rewind(in);
@@ -87,8 +87,8 @@ Outcome RunOnPipe(const std::string& input, const Parallelism& parallelism) {
         }
         ::close(fd);
     });
-    std::FILE* out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
+    std::FILE* out = test_files::NewTempFile();
+    std::FILE* err = test_files::NewTempFile();
     Outcome outcome;
     outcome.status = RunBatch({}, fds[0], out, err, parallelism);
     writer.join();
@@ -236,13 +236,13 @@ TEST(Spread, OutputThatCannotBeWrittenIsReportedOnce) {
     for (const Parallelism& p : {kAlone, Parallelism{.threads = 2, .threshold = 0},
                                  Parallelism{.threads = 3, .threshold = 0, .chunkSize = 10,
                                              .readSize = 100}}) {
-        std::FILE* in = std::tmpfile();
+        std::FILE* in = test_files::NewTempFile();
         std::fwrite(input.data(), 1, input.size(), in);
         std::fflush(in);
         std::rewind(in);
         std::FILE* full = std::fopen("/dev/full", "w");
         ASSERT_NE(full, nullptr);
-        std::FILE* err = std::tmpfile();
+        std::FILE* err = test_files::NewTempFile();
         EXPECT_EQ(RunBatch({}, fileno(in), full, err, p), kExitFailure) << Describe(p);
         std::fclose(full);
         std::fclose(in);
@@ -260,7 +260,7 @@ TEST(Spread, EachTypedLineGetsItsRowBeforeTheNextIsTyped) {
     ASSERT_EQ(::pipe(in), 0);
     ASSERT_EQ(::pipe(out), 0);
     std::FILE* output = ::fdopen(out[1], "w");
-    std::FILE* err = std::tmpfile();
+    std::FILE* err = test_files::NewTempFile();
     ASSERT_NE(output, nullptr);
     int status = -1;
     std::thread command([&] {
@@ -353,7 +353,7 @@ TEST(Spread, StartsWorkersOnlyForLargeInputsAndOnlyOnTheProcessorsAllowed) {
         ASSERT_EQ(::pipe(in), 0);
         ASSERT_EQ(::pipe(out), 0);
         std::FILE* output = ::fdopen(out[1], "w");
-        std::FILE* err = std::tmpfile();
+        std::FILE* err = test_files::NewTempFile();
         const std::size_t before = CountThreads();
         if (c.oneProcessor) {
             // A new thread inherits the mask of the thread that starts it.
