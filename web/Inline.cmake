@@ -38,19 +38,22 @@ function(find_asset name out)
   message(FATAL_ERROR "${name} is in neither ${PAGE_ASSETS} nor ${BUILT_ASSETS}")
 endfunction()
 
-string(REGEX MATCHALL "<link rel=\"stylesheet\" href=\"[^\"]+\">" links "${page}")
-foreach(link IN LISTS links)
-  string(REGEX REPLACE ".*href=\"([^\"]+)\".*" "\\1" name "${link}")
-  find_asset("${name}" text)
-  string(REPLACE "${link}" "<style>\n${text}</style>" page "${page}")
-endforeach()
+# inline_assets(PATTERN ATTRIBUTE ELEMENT): replaces each tag of the page
+# that matches PATTERN by an ELEMENT holding the contents of the file that
+# the tag's ATTRIBUTE names, e.g. <script src="app.js"></script> by
+# <script>, a line end, app.js's text and </script>.
+function(inline_assets pattern attribute element)
+  string(REGEX MATCHALL "${pattern}" tags "${page}")
+  foreach(tag IN LISTS tags)
+    string(REGEX REPLACE ".*${attribute}=\"([^\"]+)\".*" "\\1" name "${tag}")
+    find_asset("${name}" text)
+    string(REPLACE "${tag}" "<${element}>\n${text}</${element}>" page "${page}")
+  endforeach()
+  set(page "${page}" PARENT_SCOPE)
+endfunction()
 
-string(REGEX MATCHALL "<script src=\"[^\"]+\"></script>" scripts "${page}")
-foreach(script IN LISTS scripts)
-  string(REGEX REPLACE ".*src=\"([^\"]+)\".*" "\\1" name "${script}")
-  find_asset("${name}" text)
-  string(REPLACE "${script}" "<script>\n${text}</script>" page "${page}")
-endforeach()
+inline_assets("<link rel=\"stylesheet\" href=\"[^\"]+\">" href style)
+inline_assets("<script src=\"[^\"]+\"></script>" src script)
 
 string(REGEX MATCHALL "<script [^>]*type=\"application/wasm-base64\" data-embed=\"[^\"]+\"></script>" blocks "${page}")
 foreach(block IN LISTS blocks)
