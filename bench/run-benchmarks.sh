@@ -13,8 +13,9 @@
 #
 # Needs: g++, cmake, libbenchmark-dev, libfast-float-dev (the fast double
 # baselines), qt6-base-dev (window pair), valgrind (instruction counts;
-# skipped without it). The first two are installed when missing. Timings are medians; other work
-# on the machine disturbs them, so run it on a quiet machine.
+# skipped without it). libbenchmark-dev and libfast-float-dev are installed
+# when missing. Timings are medians; other work on the machine disturbs
+# them, so run it on a quiet machine.
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -180,16 +181,23 @@ generate() {
 }
 generate 100000 >"$RESULTS/speeds-100k.txt"
 generate 1000000 >"$RESULTS/speeds-1m.txt"
-# Same columns, same number of rows.
+# compare_rows NAME CSV: stops the script unless CSV, the output of the
+# filter NAME on the 100k lines, has eolica-batch's header and as many rows;
+# then sets differing_rows to the number of eolica-batch's rows that CSV
+# writes otherwise. Example: compare_rows "the plain filter" plain-100k.csv.
+compare_rows() {
+    local ours=$RESULTS/batch-100k.csv
+    if [ "$(head -1 "$ours")" != "$(head -1 "$2")" ] || [ "$(wc -l <"$ours")" != "$(wc -l <"$2")" ]; then
+        echo "eolica-batch and $1 do not write the same columns and rows" >&2
+        exit 1
+    fi
+    differing_rows=$(diff "$ours" "$2" | grep -c '^<' || true)
+}
 "$BUILD/batch/eolica-batch" <"$RESULTS/speeds-100k.txt" >"$RESULTS/batch-100k.csv"
 "$B/eolica-plain-filter" <"$RESULTS/speeds-100k.txt" >"$RESULTS/plain-100k.csv"
-if [ "$(head -1 "$RESULTS/batch-100k.csv")" != "$(head -1 "$RESULTS/plain-100k.csv")" ] ||
-   [ "$(wc -l <"$RESULTS/batch-100k.csv")" != "$(wc -l <"$RESULTS/plain-100k.csv")" ]; then
-    echo "eolica-batch and the plain filter do not write the same columns and rows" >&2
-    exit 1
-fi
+compare_rows "the plain filter" "$RESULTS/plain-100k.csv"
 echo "Both write the same header and one row per line; rows whose texts differ on the 100k lines:" \
-     "$(diff "$RESULTS/batch-100k.csv" "$RESULTS/plain-100k.csv" | grep -c '^<' || true)."
+     "$differing_rows."
 echo
 echo "| input | eolica-batch (ms) | plain filter (ms) | time ratio | eolica-batch peak (KiB) | plain filter peak (KiB) | memory ratio |"
 echo "|---|---:|---:|---:|---:|---:|---:|"
@@ -201,13 +209,9 @@ echo
 # The fast double filter writes the same columns; the floor only splits the
 # lines and writes as many bytes as eolica-batch does.
 "$B/eolica-fast-filter" <"$RESULTS/speeds-100k.txt" >"$RESULTS/fast-100k.csv"
-if [ "$(head -1 "$RESULTS/batch-100k.csv")" != "$(head -1 "$RESULTS/fast-100k.csv")" ] ||
-   [ "$(wc -l <"$RESULTS/batch-100k.csv")" != "$(wc -l <"$RESULTS/fast-100k.csv")" ]; then
-    echo "eolica-batch and the fast double filter do not write the same columns and rows" >&2
-    exit 1
-fi
+compare_rows "the fast double filter" "$RESULTS/fast-100k.csv"
 echo "The fast double filter: rows whose texts differ from eolica-batch's on the 100k lines:" \
-     "$(diff "$RESULTS/batch-100k.csv" "$RESULTS/fast-100k.csv" | grep -c '^<' || true)."
+     "$differing_rows."
 echo
 echo "| input | eolica-batch (ms) | fast double filter (ms) | time ratio | eolica-batch peak (KiB) | fast filter peak (KiB) | memory ratio |"
 echo "|---|---:|---:|---:|---:|---:|---:|"
