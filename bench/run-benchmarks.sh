@@ -125,12 +125,20 @@ press| 12.
 press|100.25
 CASES
 )
-    while IFS='|' read -r mode text; do
-        ours=$(count "$B/eolica-operation-loop" "$mode" ours "$text")
-        base=$(count "$B/eolica-operation-loop" "$mode" baseline "$text")
-        awk -v m="$mode" -v t="$text" -v o="$ours" -v b="$base" \
-            'BEGIN { printf "| %s \"%s\" | %d | %d | %.2f |\n", m, t, o, b, o / b }'
-    done <<<"$cases"
+    # count_rows LOOP_A SIDE_A LOOP_B SIDE_B RATIO: a row for each case, with
+    # the instructions of A and of B and the ratio a/b, or b/a when RATIO is
+    # "b/a". Example: count_rows "$B/eolica-operation-loop" ours
+    # "$B/eolica-operation-loop" baseline a/b.
+    count_rows() {
+        local mode text a b
+        while IFS='|' read -r mode text; do
+            a=$(count "$1" "$mode" "$2" "$text")
+            b=$(count "$3" "$mode" "$4" "$text")
+            awk -v m="$mode" -v t="$text" -v a="$a" -v b="$b" -v inverse="$([ "$5" = b/a ] && echo 1 || echo 0)" \
+                'BEGIN { printf "| %s \"%s\" | %d | %d | %.2f |\n", m, t, a, b, inverse ? b / a : a / b }'
+        done <<<"$cases"
+    }
+    count_rows "$B/eolica-operation-loop" ours "$B/eolica-operation-loop" baseline a/b
     echo
 
     # With EOLICA_BENCH_BEFORE=<commit>: the same counts for that commit's
@@ -153,12 +161,7 @@ CASES
         echo
         echo "| operation | before | now | now / before |"
         echo "|---|---:|---:|---:|"
-        while IFS='|' read -r mode text; do
-            old=$(count "$before/eolica-operation-loop" "$mode" ours "$text")
-            new=$(count "$before/eolica-operation-loop-now" "$mode" ours "$text")
-            awk -v m="$mode" -v t="$text" -v o="$old" -v n="$new" \
-                'BEGIN { printf "| %s \"%s\" | %d | %d | %.2f |\n", m, t, o, n, n / o }'
-        done <<<"$cases"
+        count_rows "$before/eolica-operation-loop" ours "$before/eolica-operation-loop-now" ours b/a
         echo
     fi
 fi
