@@ -26,7 +26,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "Exact.h"
@@ -35,6 +34,7 @@
 #include "FuzzSupport.h"
 #include "NumberSyntax.h"
 #include "NumberText.h"
+#include "RecordingWindow.h"
 #include "SixByteReal.h"
 #include "WindEnergy.h"
 
@@ -154,21 +154,6 @@ void CheckText(const char* field, const std::optional<std::string>& text, const 
     }
 }
 
-// A window that records every operation, in order.
-class RecordingWindow : public eolica::CalculatorWindow {
-public:
-    explicit RecordingWindow(std::string speed) : speed_(std::move(speed)) {}
-    std::string Edit1Text() override { return speed_; }
-    void ShowWarning(const std::string& message) override { events.push_back("warning: " + message); }
-    void SetEdit2Text(const std::string& text) override { events.push_back("Edit2: " + text); }
-    void SetEdit3Text(const std::string& text) override { events.push_back("Edit3: " + text); }
-    void SetEdit4Text(const std::string& text) override { events.push_back("Edit4: " + text); }
-    std::vector<std::string> events;
-
-private:
-    std::string speed_;
-};
-
 std::string Log(const std::vector<std::string>& events, bool overflow) {
     std::string log;
     for (const auto& e : events) log.append("[").append(eolica::fuzz::Escaped(e)).append("] ");
@@ -176,13 +161,7 @@ std::string Log(const std::vector<std::string>& events, bool overflow) {
 }
 
 void CheckButton(const std::string& text, const Calculation& calculation) {
-    RecordingWindow window(text);
-    bool overflow = false;
-    try {
-        eolica::Button1Click(window);
-    } catch (const eolica::EOverflow&) {
-        overflow = true;
-    }
+    const oracle::RecordedPress press = oracle::PressCalcola(text);
     std::vector<std::string> expected;
     if (calculation.outcome == Outcome::kEmpty || calculation.outcome == Outcome::kMalformed) {
         expected.push_back("warning: " + std::string(eolica::WarningText(calculation.outcome)));
@@ -191,9 +170,9 @@ void CheckButton(const std::string& text, const Calculation& calculation) {
     if (calculation.day) expected.push_back("Edit3: " + *calculation.day);
     if (calculation.year) expected.push_back("Edit4: " + *calculation.year);
     const bool expectedOverflow = calculation.outcome == Outcome::kOverflow;
-    if (window.events != expected || overflow != expectedOverflow) {
+    if (press.events != expected || press.overflow != expectedOverflow) {
         Fail("Button1Click applies the calculation to the window",
-             "got " + Log(window.events, overflow) + "; expected " + Log(expected, expectedOverflow));
+             "got " + Log(press.events, press.overflow) + "; expected " + Log(expected, expectedOverflow));
     }
 }
 

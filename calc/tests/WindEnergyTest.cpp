@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "RecordingWindow.h"
+
 namespace eolica {
 namespace {
 
@@ -94,24 +96,6 @@ TEST(Calculate, WarningTextsAreInTheEightBitCodePage) {
     EXPECT_TRUE(WarningText(Outcome::kOverflow).empty());
 }
 
-// A window that logs every operation in order; its speed field is read as
-// often as the adapter likes.
-class LoggingWindow : public CalculatorWindow {
-public:
-    explicit LoggingWindow(std::string speed) : speed_(std::move(speed)) {}
-
-    std::string Edit1Text() override { return speed_; }
-    void ShowWarning(const std::string& message) override { log.push_back("warning " + message); }
-    void SetEdit2Text(const std::string& text) override { log.push_back("Edit2 " + text); }
-    void SetEdit3Text(const std::string& text) override { log.push_back("Edit3 " + text); }
-    void SetEdit4Text(const std::string& text) override { log.push_back("Edit4 " + text); }
-
-    std::vector<std::string> log;
-
-private:
-    std::string speed_;
-};
-
 TEST(CalculateInto, WritesWhatCalculateGivesIntoReusedStrings) {
     // The strings start with old texts, long and short, which must not
     // survive in a field the press did not write.
@@ -134,23 +118,19 @@ TEST(Button1Click, AppliesTheResultThroughTheWindowInOrder) {
     const struct {
         std::string speed;
         bool throws;
-        std::vector<std::string> log;
+        std::vector<std::string> events;
     } cases[] = {
-        {"36", false, {"Edit2 0.50", "Edit3 12.00", "Edit4 4380.00"}},
-        {"", false, {"warning " + std::string(kWarningEmpty)}},
-        {"7,5", false, {"warning " + std::string(kWarningMalformed)}},
+        {"36", false, {"Edit2: 0.50", "Edit3: 12.00", "Edit4: 4380.00"}},
+        {"", false, {"warning: " + std::string(kWarningEmpty)}},
+        {"7,5", false, {"warning: " + std::string(kWarningMalformed)}},
         {"1e20", true, {}},
-        {"7.5e13", true, {"Edit2  4.5E+0036", "Edit3  1.1E+0038"}},
+        {"7.5e13", true, {"Edit2:  4.5E+0036", "Edit3:  1.1E+0038"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("speed [" + c.speed + "]");
-        LoggingWindow window(c.speed);
-        if (c.throws) {
-            EXPECT_THROW(Button1Click(window), EOverflow);
-        } else {
-            EXPECT_NO_THROW(Button1Click(window));
-        }
-        EXPECT_EQ(c.log, window.log);
+        const oracle::RecordedPress press = oracle::PressCalcola(c.speed);
+        EXPECT_EQ(c.throws, press.overflow);
+        EXPECT_EQ(c.events, press.events);
     }
 }
 
