@@ -12,6 +12,7 @@
     const tabOrder = [edit1, edit2, button1, edit3, edit4];
     const warningBox = byId("Warning");
     const errorBox = byId("Error");
+    const spoken = byId("Results");
 
     // The calculation: loaded at once; null until it is ready, and again
     // while a fresh one loads after a failure.
@@ -38,7 +39,7 @@
             loading = null;
             if (pressWaiting) {
                 pressWaiting = false;
-                report("The calculation could not be loaded");
+                report("Impossibile caricare il calcolo", "it");
             }
         });
     }
@@ -93,9 +94,20 @@
 
     // An error that ends a press: the error box, captioned with the program's
     // name, with the message and a full stop after it unless its last
-    // character sorts at or below the full stop.
-    function report(message) {
+    // character sorts at or below the full stop. The arithmetic's own
+    // messages are English, the page's own Italian.
+    function report(message, lang = "en") {
+        errorBox.querySelector(".message").lang = lang;
         showBox(errorBox, message.length > 0 && message.charCodeAt(message.length - 1) > 0x2e ? message + "." : message);
+    }
+
+    // The results a press wrote, each after its caption, for screen readers:
+    // the status line is read out when its text changes, so every other
+    // press ends it with a no-break space, and each press is read once.
+    let spokenEnd = "";
+    function speak(written) {
+        spokenEnd = spokenEnd ? "" : "\u00a0";
+        spoken.textContent = written.map(([field, text]) => field.labels[0].textContent.trim() + " " + text).join(", ") + spokenEnd;
     }
 
     // One press of "calcola": the results the calculation got to are written
@@ -118,9 +130,9 @@
             report("Out of memory");
             return;
         }
-        if (result.power !== null) edit2.value = result.power;
-        if (result.day !== null) edit3.value = result.day;
-        if (result.year !== null) edit4.value = result.year;
+        const written = [[edit2, result.power], [edit3, result.day], [edit4, result.year]].filter(([, text]) => text !== null);
+        for (const [field, text] of written) field.value = text;
+        if (written.length > 0) speak(written);
         if (result.outcome === "overflow") {
             report("Floating point overflow");
         } else if (result.warning !== null) {
