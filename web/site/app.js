@@ -107,7 +107,7 @@
     let spokenEnd = "";
     function speak(written) {
         spokenEnd = spokenEnd ? "" : "\u00a0";
-        spoken.textContent = written.map(([field, text]) => field.labels[0].textContent.trim() + " " + text).join(", ") + spokenEnd;
+        spoken.textContent = written.map(([field, text]) => field.labels[0].textContent.trim() + " " + text.trim()).join(", ") + spokenEnd;
     }
 
     // One press of "calcola": the results the calculation got to are written

@@ -386,6 +386,7 @@ describe("the site", () => {
             const box = visit.locator("dialog[open]");
             await box.waitFor();
             assert.equal(await box.locator(".message").textContent(), "Impossibile caricare il calcolo.");
+            assert.equal(await box.locator(".message").getAttribute("lang"), "it");
             await browser.context.unroute("**/eolica.wasm");
             // Enter on OK closes the box and gives the focus back to the
             // button; Enter on the button presses it again.
