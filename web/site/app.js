@@ -104,10 +104,16 @@
     // The results a press wrote, each after its caption, for screen readers:
     // the status line is read out when its text changes, so every other
     // press ends it with a no-break space, and each press is read once.
+    const captions = [edit2, edit3, edit4].map((field) => field.labels[0].textContent.trim() + " ");
     let spokenEnd = "";
-    function speak(written) {
+    function speak(texts) {
+        let line = "";
+        texts.forEach((text, at) => {
+            if (text !== null) line += (line ? ", " : "") + captions[at] + text.trim();
+        });
+        if (!line) return;
         spokenEnd = spokenEnd ? "" : "\u00a0";
-        spoken.textContent = written.map(([field, text]) => field.labels[0].textContent.trim() + " " + text.trim()).join(", ") + spokenEnd;
+        spoken.textContent = line + spokenEnd;
     }
 
     // One press of "calcola": the results the calculation got to are written
@@ -130,9 +136,10 @@
             report("Out of memory");
             return;
         }
-        const written = [[edit2, result.power], [edit3, result.day], [edit4, result.year]].filter(([, text]) => text !== null);
-        for (const [field, text] of written) field.value = text;
-        if (written.length > 0) speak(written);
+        if (result.power !== null) edit2.value = result.power;
+        if (result.day !== null) edit3.value = result.day;
+        if (result.year !== null) edit4.value = result.year;
+        speak([result.power, result.day, result.year]);
         if (result.outcome === "overflow") {
             report("Floating point overflow");
         } else if (result.warning !== null) {
