@@ -19,12 +19,15 @@ function(find_asset name out)
     if(EXISTS "${folder}/${name}")
       file(READ "${folder}/${name}" text)
       # The page's own scripts and style sheet go in without their comments
-      # (whole-line "//" comments, "/* */" comments), which are for their
-      # readers in the sources: the page stays one read of 64 KiB.
+      # (whole-line "//" comments, "/* */" comments) and without the blanks
+      # that indent their lines (no text of theirs spans lines), which are
+      # for their readers in the sources: the page stays one read of 64 KiB.
       if(folder STREQUAL PAGE_ASSETS AND name MATCHES "\\.js$")
         string(REGEX REPLACE "(^|\n)[ \t]*//[^\n]*" "" text "${text}")
+        string(REGEX REPLACE "\n[ \t]+" "\n" text "${text}")
       elseif(folder STREQUAL PAGE_ASSETS AND name MATCHES "\\.css$")
         string(REGEX REPLACE "/\\*([^*]|\\*+[^*/])*\\*+/" "" text "${text}")
+        string(REGEX REPLACE "\n[ \t]+" "\n" text "${text}")
       endif()
       string(FIND "${text}" "</script" closing)
       string(FIND "${text}" "</style" closing_style)

@@ -12,6 +12,7 @@
     const tabOrder = [edit1, edit2, button1, edit3, edit4];
     const warningBox = byId("Warning");
     const errorBox = byId("Error");
+    const spoken = byId("Results");
 
     // The calculation: loaded at once; null until it is ready, and again
     // while a fresh one loads after a failure.
@@ -38,7 +39,7 @@
             loading = null;
             if (pressWaiting) {
                 pressWaiting = false;
-                report("The calculation could not be loaded");
+                report("Impossibile caricare il calcolo", "it");
             }
         });
     }
@@ -93,9 +94,26 @@
 
     // An error that ends a press: the error box, captioned with the program's
     // name, with the message and a full stop after it unless its last
-    // character sorts at or below the full stop.
-    function report(message) {
+    // character sorts at or below the full stop. The arithmetic's own
+    // messages are English, the page's own Italian.
+    function report(message, lang = "en") {
+        errorBox.querySelector(".message").lang = lang;
         showBox(errorBox, message.length > 0 && message.charCodeAt(message.length - 1) > 0x2e ? message + "." : message);
+    }
+
+    // The results a press wrote, each after its caption, for screen readers:
+    // the status line is read out when its text changes, so every other
+    // press ends it with a no-break space, and each press is read once.
+    const captions = [edit2, edit3, edit4].map((field) => field.labels[0].textContent.trim() + " ");
+    let spokenEnd = "";
+    function speak(texts) {
+        let line = "";
+        texts.forEach((text, at) => {
+            if (text !== null) line += (line ? ", " : "") + captions[at] + text.trim();
+        });
+        if (!line) return;
+        spokenEnd = spokenEnd ? "" : "\u00a0";
+        spoken.textContent = line + spokenEnd;
     }
 
     // One press of "calcola": the results the calculation got to are written
@@ -121,6 +139,7 @@
         if (result.power !== null) edit2.value = result.power;
         if (result.day !== null) edit3.value = result.day;
         if (result.year !== null) edit4.value = result.year;
+        speak([result.power, result.day, result.year]);
         if (result.outcome === "overflow") {
             report("Floating point overflow");
         } else if (result.warning !== null) {

@@ -11,6 +11,10 @@
 //     runs its one script), a page of one line of text (its first paint),
 //     and the site's page without its scripts and module (drawing the form
 //     alone);
+//   - the start-up as a ratio, which the machine's load affects far less
+//     than the times themselves: the site ready and painted over the first
+//     paint of the form without scripts, medians of the same run (the
+//     goal: at most 1.15);
 //   - one press of "calcola": the click handler's run, from the speed in
 //     Edit1 to the three results written, timed over many presses.
 "use strict";
@@ -25,6 +29,7 @@ const VISITS = 15;
 // The "ready" mark of the floor pages below.
 const MARK = '<script>performance.mark("eolica-ready")</script>';
 const PRESSES = 2000;
+const START_UP_GOAL = 1.15;
 
 const median = (values) => {
     const sorted = [...values].sort((a, b) => a - b);
@@ -118,6 +123,7 @@ async function visits(sites) {
         console.log(`${label}: first visit, main thread's task time by ready (ms): ${range(figure.tasks)}`);
         console.log(`${label}: first visit, renderer's processor time by ready (ms): ${range(figure.process)}`);
     }
+    return figures;
 }
 
 async function presses(server) {
@@ -172,7 +178,13 @@ async function presses(server) {
             fs.writeFileSync(path.join(root, "index.html"), page);
             sites.push({label, server: await serveSite(root), painted});
         }
-        await visits([...sites, {label: "eolica", server, painted: true}]);
+        const figures = await visits([...sites, {label: "eolica", server, painted: true}]);
+        const form = median(figures[sites.findIndex((site) => site.label === "form without scripts")].painted);
+        const site = median(figures[sites.length].answers);
+        const ratio = site / form;
+        console.log(`start-up ratio: eolica ready and painted ${site.toFixed(1)} ms / form without scripts painted ` +
+                    `${form.toFixed(1)} ms = ${ratio.toFixed(2)} (goal at most ${START_UP_GOAL}: ` +
+                    `${ratio <= START_UP_GOAL ? "met" : "not met"})`);
         await presses(server);
     } finally {
         await server.close();

@@ -13,6 +13,9 @@ const {chromium} = require("playwright-core");
 const SITE = process.env.EOLICA_SITE || path.resolve(__dirname, "../../build-web/site");
 const CHROMIUM = process.env.EOLICA_CHROMIUM || "/usr/bin/chromium";
 
+const BROWSER_ARGS = ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+                      "--disable-background-networking", "--disable-component-update", "--disable-sync"];
+
 const TYPES = {
     ".html": "text/html; charset=utf-8",
     ".css": "text/css; charset=utf-8",
@@ -24,8 +27,12 @@ const TYPES = {
 };
 
 /// Serves the site (or the folder `root`); resolves to {origin, close()}.
+/// Every answer says "Cache-Control: no-cache", or, with {plain: true}, it
+/// is served as a plain file server does: with the file's Last-Modified
+/// time and no Cache-Control, which lets the browser keep a file for a
+/// while without asking, and 304 for an If-Modified-Since that is not older.
 /// Example: const server = await serveSite(); page.goto(server.origin + "/").
-function serveSite(root = SITE) {
+function serveSite(root = SITE, {plain = false} = {}) {
     const server = http.createServer((request, response) => {
         const name = decodeURIComponent(new URL(request.url, "http://localhost").pathname);
         const file = path.join(root, name.endsWith("/") ? name + "index.html" : name);
@@ -33,8 +40,19 @@ function serveSite(root = SITE) {
             response.writeHead(404).end();
             return;
         }
-        response.writeHead(200, {"Content-Type": TYPES[path.extname(file)] || "application/octet-stream",
-                                 "Cache-Control": "no-cache"});
+        const headers = {"Content-Type": TYPES[path.extname(file)] || "application/octet-stream"};
+        if (plain) {
+            const modified = new Date(Math.floor(fs.statSync(file).mtimeMs / 1000) * 1000);
+            headers["Last-Modified"] = modified.toUTCString();
+            const since = Date.parse(request.headers["if-modified-since"] ?? "");
+            if (since >= modified.getTime()) {
+                response.writeHead(304, headers).end();
+                return;
+            }
+        } else {
+            headers["Cache-Control"] = "no-cache";
+        }
+        response.writeHead(200, headers);
         fs.createReadStream(file).pipe(response);
     });
     return new Promise((resolve) => {
@@ -49,14 +67,16 @@ function serveSite(root = SITE) {
 
 /// Starts Chromium headless with a fresh profile (its --user-data-dir);
 /// resolves to {context, close()}, close() also removing the profile.
-async function launchBrowser() {
+/// `screen` replaces the 800 x 600 desktop screen, e.g. a phone's:
+/// {viewport: {width: 360, height: 740}, isMobile: true, hasTouch: true}.
+async function launchBrowser(screen = {}) {
     const profile = fs.mkdtempSync(path.join(os.tmpdir(), "eolica-chromium-"));
     const context = await chromium.launchPersistentContext(profile, {
         executablePath: CHROMIUM,
         headless: true,
         viewport: {width: 800, height: 600},
-        args: ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
-               "--disable-background-networking", "--disable-component-update", "--disable-sync"],
+        ...screen,
+        args: BROWSER_ARGS,
     });
     return {
         context,
@@ -67,4 +87,12 @@ async function launchBrowser() {
     };
 }
 
-module.exports = {SITE, serveSite, launchBrowser};
+/// Starts Chromium headless without a profile of its own, for tests that
+/// open the page on several screens: browser.newContext(screen) gives a
+/// context with that screen (see launchBrowser) and nothing kept from
+/// another. Resolves to the browser; close() stops it.
+function launchScreens() {
+    return chromium.launch({executablePath: CHROMIUM, headless: true, args: BROWSER_ARGS});
+}
+
+module.exports = {SITE, serveSite, launchBrowser, launchScreens};

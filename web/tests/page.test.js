@@ -325,7 +325,7 @@ describe("the site", () => {
                 return {name: data.name, start: data.start_url, display: data.display, icons};
             });
             assert.deepEqual(manifest, {name: "calcolo energia eolica", start: "./", display: "standalone",
-                                        icons: [200, 200, 200]});
+                                        icons: [200, 200, 200, 200, 200, 200]});
             await own.close();
             await visit.reload();
             await visit.waitForFunction(() => performance.getEntriesByName("eolica-ready").length > 0);
@@ -385,7 +385,8 @@ describe("the site", () => {
             await visit.click("#Button1");
             const box = visit.locator("dialog[open]");
             await box.waitFor();
-            assert.equal(await box.locator(".message").textContent(), "The calculation could not be loaded.");
+            assert.equal(await box.locator(".message").textContent(), "Impossibile caricare il calcolo.");
+            assert.equal(await box.locator(".message").getAttribute("lang"), "it");
             await browser.context.unroute("**/eolica.wasm");
             // Enter on OK closes the box and gives the focus back to the
             // button; Enter on the button presses it again.

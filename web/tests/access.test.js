@@ -1,0 +1,135 @@
+// SPDX-License-Identifier: MIT
+// The page for screen readers and other assistive technology, in Chromium:
+// axe-core with every one of its rules on the page idle, after a press with
+// results and with each box open, on a desktop screen and on a phone; the
+// results read out once per press; the page's heading and languages.
+"use strict";
+
+const assert = require("node:assert/strict");
+const {after, before, describe, test} = require("node:test");
+const {serveSite, launchScreens} = require("./harness.js");
+
+const AXE = require.resolve("axe-core/axe.min.js");
+
+let server;
+let browser;
+
+before(async () => {
+    server = await serveSite();
+    browser = await launchScreens();
+});
+
+after(async () => {
+    await browser?.close();
+    await server?.close();
+});
+
+async function open(screen = {viewport: {width: 800, height: 600}}) {
+    const context = await browser.newContext(screen);
+    const page = await context.newPage();
+    page.on("pageerror", (error) => assert.fail(`error on the page: ${error.message}`));
+    await page.goto(server.origin + "/");
+    await page.waitForFunction(() => performance.getEntriesByName("eolica-ready").length > 0);
+    await page.evaluate(() => new Promise((drawn) => requestAnimationFrame(() => drawn())));
+    return {context, page};
+}
+
+// Sets the speed and presses "calcola" with a click.
+async function press(page, speed) {
+    await page.fill("#Edit1", speed);
+    await page.click("#Button1");
+}
+
+// Every rule axe-core has (best practices and experimental ones too): each
+// violation as "rule: element, element".
+const violations = (page) => page.evaluate(async () => {
+    const rules = axe.getRules().map((rule) => rule.ruleId);
+    const found = await axe.run(document, {runOnly: {type: "rule", values: rules}, resultTypes: ["violations"]});
+    return found.violations.map((rule) => `${rule.id}: ${rule.nodes.map((node) => node.target.join(" ")).join(", ")}`);
+});
+
+describe("axe-core", () => {
+    const states = [
+        ["idle", async () => {}],
+        ["after a press with results", (page) => press(page, "36")],
+        ["with the warning open", (page) => press(page, "7,5")],
+        ["with the error box open", (page) => press(page, "1e20")],
+    ];
+    const screens = [
+        ["a desktop screen", undefined],
+        ["a phone", {viewport: {width: 360, height: 740}, isMobile: true, hasTouch: true, deviceScaleFactor: 2}],
+    ];
+    for (const [where, screen] of screens) {
+        test(`finds no violation on ${where}: ${states.map(([state]) => state).join(", ")}`, async () => {
+            const {context, page} = await open(screen);
+            try {
+                await page.addScriptTag({path: AXE});
+                for (const [state, reach] of states) {
+                    await page.keyboard.press("Escape");
+                    await reach(page);
+                    assert.deepEqual(await violations(page), [], state);
+                }
+            } finally {
+                await context.close();
+            }
+        });
+    }
+});
+
+describe("screen readers", () => {
+    test("hear each press's results once, from a polite status line, and no results for a warning", async () => {
+        const {context, page} = await open();
+        try {
+            const status = page.getByRole("status");
+            assert.equal(await status.getAttribute("id"), "Results");
+            // Every change of the status line's text is something read out.
+            await page.evaluate(() => {
+                window.heard = [];
+                const line = document.getElementById("Results");
+                new MutationObserver(() => window.heard.push(line.textContent))
+                    .observe(line, {childList: true, characterData: true, subtree: true});
+            });
+            const heard = async () => {
+                const texts = await page.evaluate(() => window.heard.splice(0));
+                return texts.map((text) => text.trim());
+            };
+            const results36 = "potenza(kw) 0.50, energia 1 giorno(kwh) 12.00, energia 1 anno(kwh) 4380.00";
+            await press(page, "36");
+            assert.deepEqual(await heard(), [results36]);
+            // The same results again are read out again.
+            await press(page, "36");
+            assert.deepEqual(await heard(), [results36]);
+            // A warning is read out by its box; the status line says nothing.
+            await press(page, "abc");
+            assert.deepEqual(await heard(), []);
+            await page.keyboard.press("Escape");
+            // An overflow after two results: those two, then the error box.
+            await press(page, "7.5e13");
+            assert.deepEqual(await heard(), ["potenza(kw) 4.5E+0036, energia 1 giorno(kwh) 1.1E+0038"]);
+            assert.equal(await page.locator("dialog[open]").getAttribute("id"), "Error");
+        } finally {
+            await context.close();
+        }
+    });
+
+    test("find the page's heading, and each text in its language", async () => {
+        const {context, page} = await open();
+        try {
+            assert.equal(await page.getByRole("heading", {level: 1}).textContent(), "calcolo energia eolica");
+            // The language each element is read in: its own or its nearest
+            // ancestor's lang.
+            const language = (selector) => page.evaluate((which) => document.querySelector(which).closest("[lang]").lang, selector);
+            await press(page, "");
+            const warning = {caption: await language("#Warning-caption"), text: await language("#Warning-text"),
+                             ok: await language("#Warning button")};
+            assert.deepEqual(warning, {caption: "en", text: "it", ok: "en"});
+            await page.keyboard.press("Escape");
+            await press(page, "1e20");
+            assert.equal(await page.textContent("#Error-text"), "Floating point overflow.");
+            assert.deepEqual([await language("#Error-text"), await language("#Error button")], ["en", "en"]);
+            assert.equal(await language("#Label1"), "it");
+        } finally {
+            await context.close();
+        }
+    });
+});
