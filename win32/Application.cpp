@@ -128,6 +128,9 @@ HWND CreateApplicationWindow(HINSTANCE instance, const std::wstring& title) {
     if (window == nullptr) {
         throw std::runtime_error("the application's window could not be created");
     }
+    // The taskbar entry shows the window's own icons.
+    SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(windowClass.hIcon));
+    SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(windowClass.hIcon));
     return window;
 }
 
