@@ -31,7 +31,9 @@ std::wstring ApplicationTitleOfThisProgram();
 /// Example: CreateApplicationWindow(instance, L"eolica").
 HWND CreateApplicationWindow(HINSTANCE instance, const std::wstring& title);
 
-/// Tells the application's window which window it owns and forwards to.
+/// Tells the application's window which window it owns and forwards to:
+/// its activation, restoring and closing go on to form.
+/// Example: SetApplicationMainWindow(application, Form1.Handle()).
 void SetApplicationMainWindow(HWND application, HWND form);
 
 /// The application's report of an error that left an event handler:

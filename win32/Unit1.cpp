@@ -189,13 +189,19 @@ LRESULT CALLBACK TForm1::WindowProc(HWND window, UINT message, WPARAM wParam, LP
     if (form == nullptr) {
         return DefDlgProcW(window, message, wParam, lParam);
     }
-    // Nothing may unwind into the system's frames.
+    // Nothing may unwind into the system's frames: an error the handler
+    // did not report itself is reported here, and a failure of the report
+    // (memory exhausted) ends the message quietly.
     try {
         return form->HandleMessage(message, wParam, lParam);
     } catch (const std::exception& error) {
-        eolica::ReportError(form->owner_, window, error);
-        return 0;
+        try {
+            eolica::ReportError(form->owner_, window, error);
+        } catch (...) {
+        }
+    } catch (...) {
     }
+    return 0;
 }
 
 LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
