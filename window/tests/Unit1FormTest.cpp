@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "Application.h"
+#include "CodePage.h"
 #include "FormRules.h"
 #include "Unit1.h"
 
@@ -77,21 +78,15 @@ private slots:
         QTest::addColumn<int>("density");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QRect>("design");
-        const struct {
-            const char* name;
-            QRect design;
-        } controls[] = {
-            {"Label1", {88, 8, 68, 13}},    {"Label2", {88, 56, 58, 13}},
-            {"Label3", {184, 8, 105, 13}},  {"Label4", {184, 56, 97, 13}},
-            {"Edit1", {88, 24, 65, 21}},    {"Edit2", {88, 72, 65, 21}},
-            {"Button1", {8, 40, 75, 25}},   {"Edit3", {184, 24, 65, 21}},
-            {"Edit4", {184, 72, 65, 21}},
-        };
         // 96 dpi is the design; 192 and 70 (8 px) force other text heights.
         for (int density : {96, 192, 70}) {
-            for (const auto& control : controls) {
-                QTest::addRow("%s at %d dpi", control.name, density)
-                    << density << QString::fromLatin1(control.name) << control.design;
+            // Every control of the form library's table, at its rectangle.
+            for (const eolica::FormControl& control : eolica::kFormControls) {
+                const QString name = QString::fromLatin1(control.name.data(),
+                                                         static_cast<qsizetype>(control.name.size()));
+                QTest::addRow("%s at %d dpi", qPrintable(name), density)
+                    << density << name
+                    << QRect(control.rect.left, control.rect.top, control.rect.width, control.rect.height);
             }
         }
     }
@@ -264,6 +259,66 @@ private slots:
         form.SetEdit2Text("0.50");
         QAccessibleInterface* field = QAccessible::queryAccessibleInterface(form.Edit2);
         QCOMPARE(field->text(QAccessible::Value), QStringLiteral("0.50"));
+    }
+
+    // The window built from Unit1.ui against the form library's table: the
+    // same controls of the same kinds, captions, tab order, window caption,
+    // name and client size, so that the two cannot drift apart.
+    void formMatchesTheFormTable() {
+        TForm1 form(TForm1::DesignFont(96));
+        QCOMPARE(form.objectName(), QString::fromLatin1(eolica::kFormName.data(),
+                                                        static_cast<qsizetype>(eolica::kFormName.size())));
+        QCOMPARE(form.windowTitle(),
+                 QString::fromStdString(eolica::Cp1252ToUtf8(eolica::kFormCaption)));
+        const int textHeight = form.fontMetrics().height();
+        QCOMPARE(form.size(), QSize(eolica::ScaleToTextHeight(eolica::kClientWidth, textHeight),
+                                    eolica::ScaleToTextHeight(eolica::kClientHeight, textHeight)));
+        QCOMPARE(TForm1::kDesignPosition, QPoint(eolica::kFormLeft, eolica::kFormTop));
+
+        QStringList tableNames;
+        QStringList tabOrder(5);
+        for (const eolica::FormControl& control : eolica::kFormControls) {
+            const QString name = QString::fromLatin1(control.name.data(),
+                                                     static_cast<qsizetype>(control.name.size()));
+            tableNames << name;
+            auto* widget = form.findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
+            QVERIFY2(widget != nullptr, qPrintable(name));
+            const QString caption = QString::fromStdString(eolica::Cp1252ToUtf8(control.caption));
+            switch (control.kind) {
+                case eolica::ControlKind::kLabel:
+                    QVERIFY2(qobject_cast<QLabel*>(widget) != nullptr, qPrintable(name));
+                    QCOMPARE(qobject_cast<QLabel*>(widget)->text(), caption);
+                    QCOMPARE(widget->focusPolicy(), Qt::NoFocus);
+                    break;
+                case eolica::ControlKind::kEdit:
+                    QVERIFY2(qobject_cast<QLineEdit*>(widget) != nullptr, qPrintable(name));
+                    QCOMPARE(qobject_cast<QLineEdit*>(widget)->text(), caption);
+                    break;
+                case eolica::ControlKind::kButton:
+                    QVERIFY2(qobject_cast<QPushButton*>(widget) != nullptr, qPrintable(name));
+                    QCOMPARE(qobject_cast<QPushButton*>(widget)->text(), caption);
+                    break;
+            }
+            if (control.tabOrder) {
+                tabOrder[*control.tabOrder] = name;
+            }
+        }
+        // No control beyond the table's.
+        QStringList formNames;
+        for (QWidget* child : form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            formNames << child->objectName();
+        }
+        formNames.sort();
+        tableNames.sort();
+        QCOMPARE(formNames, tableNames);
+        // The focus chain from Edit1 visits the table's tab order.
+        QStringList chain;
+        QWidget* widget = form.Edit1;
+        do {
+            if (widget->focusPolicy() & Qt::TabFocus) chain << widget->objectName();
+            widget = widget->nextInFocusChain();
+        } while (widget != form.Edit1 && chain.size() < 10);
+        QCOMPARE(chain, tabOrder);
     }
 
     void captionsAndFields() {
