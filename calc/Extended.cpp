@@ -13,7 +13,6 @@ namespace eolica {
 namespace {
 
 constexpr std::uint64_t kIntegerBit = Extended::kIntegerBit;
-constexpr std::uint64_t kHalf = kIntegerBit;  // half a unit in the last place, in the extra word
 constexpr std::int32_t kBias = Extended::kBias;
 
 using internal::MultiplyWide;
@@ -137,26 +136,16 @@ Extended PropagateNaN(const Extended& a, const Extended& b) {
 
 namespace internal {
 
-Extended RoundAndPackGeneral(bool negative, std::int64_t exponent, std::uint64_t sig, std::uint64_t extra) {
+Extended RoundAndPackTiny(bool negative, std::int64_t exponent, std::uint64_t sig, std::uint64_t extra) {
     assert((sig & kIntegerBit) != 0 || (sig == 0 && extra == 0));
     if (sig == 0 && extra == 0) return Extended(negative, 0, 0);
-    if (exponent <= 0) {
-        const U128 shifted = ShiftRightJam(U128{sig, extra}, 1 - exponent);
-        sig = shifted.hi;
-        extra = shifted.lo;
-        exponent = 0;
-    }
-    if (extra > kHalf || (extra == kHalf && (sig & 1) != 0)) {
-        ++sig;
-        if (sig == 0) {
-            sig = kIntegerBit;
-            ++exponent;
-        }
-    }
+    // Below the normal range: the subnormal precision keeps 64 - (1 -
+    // exponent) bits, the rest joins extra (jammed into its last bit).
+    const U128 shifted = ShiftRightJam(U128{sig, extra}, 1 - exponent);
+    Extended r = RoundTail(negative, 0, shifted.hi, shifted.lo);
     // A subnormal that rounded up to the smallest normal value.
-    if (exponent == 0 && (sig & kIntegerBit) != 0) exponent = 1;
-    if (exponent >= Extended::kMaxExponent) throw EOverflow();
-    return Extended(negative, static_cast<std::uint16_t>(exponent), sig);
+    if ((r.significand & kIntegerBit) != 0) r.exponent = 1;
+    return r;
 }
 
 void ThrowOverflow() { throw EOverflow(); }
@@ -267,11 +256,8 @@ Extended RoundToInteger(const Extended& x) {
     const std::int32_t unbiased = u.exponent - kBias;
     if (unbiased >= 63) return x;
     if (unbiased < -1) return Extended(x.negative, 0, 0);
-    const int shift = 63 - unbiased;  // 1..64: the fraction bits
-    std::uint64_t integer = shift == 64 ? 0 : u.significand >> shift;
-    const std::uint64_t fraction = shift == 64 ? u.significand : u.significand << (64 - shift);
-    if (fraction > kHalf || (fraction == kHalf && (integer & 1) != 0)) ++integer;
-    Extended r = Extended::FromUnsigned(integer);
+    Extended r = Extended::FromUnsigned(
+        internal::RoundedInteger(Extended(false, static_cast<std::uint16_t>(u.exponent), u.significand)));
     r.negative = x.negative;
     return r;
 }

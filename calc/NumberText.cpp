@@ -285,48 +285,6 @@ void PutNineDigits(char* out, std::uint32_t v) {
     }
 }
 
-// RoundToInteger(Multiply(m, 10^17)) for a normal m with 2^-64 <= m < 16,
-// in integers: the exact product of the significand and 10^17 (which is
-// exact in 57 bits) is rounded to 64 bits, ties to even, as Multiply
-// rounds it, then to an integer, ties to even, as RoundToInteger does.
-// The product lies far inside the normal range, so neither step meets a
-// subnormal or an overflow. Returns false, leaving `integer`, for any
-// other m (zero, subnormal, tiny, an encoding without its integer bit).
-[[gnu::always_inline]] inline bool ExpansionInteger(const Extended& m, std::uint64_t& integer) {
-    const std::int32_t unbiased = std::int32_t{m.exponent} - Extended::kBias;
-    if ((m.significand & Extended::kIntegerBit) == 0 || unbiased < -64 || unbiased > 3) return false;
-    constexpr std::uint64_t kTenToThe17 = 100000000000000000ULL;
-    const auto [high, low] = MultiplyWide(m.significand, kTenToThe17);
-    // The product lies in [2^119, 2^121): 120 or 121 bits, of which the
-    // top 64 are kept.
-    const int dropped = (high >> 56) != 0 ? 57 : 56;
-    std::uint64_t rounded = (high << (64 - dropped)) | (low >> dropped);
-    const std::uint64_t rest = low & ((std::uint64_t{1} << dropped) - 1);
-    const std::uint64_t half = std::uint64_t{1} << (dropped - 1);
-    // The rounded product is rounded × 2^power.
-    std::int32_t power = unbiased - 63 + dropped;
-    if (rest > half || (rest == half && (rounded & 1) != 0)) {
-        if (++rounded == 0) {
-            rounded = Extended::kIntegerBit;
-            ++power;
-        }
-    }
-    // m × 10^17 < 16 × 10^17 < 2^61: at least 3 fraction bits.
-    const std::int32_t fractionBits = -power;
-    assert(fractionBits >= 3);
-    if (fractionBits > 64) {  // below 1/2: rounds to 0
-        integer = 0;
-        return true;
-    }
-    const std::uint64_t whole = fractionBits == 64 ? 0 : rounded >> fractionBits;
-    const std::uint64_t fraction = fractionBits == 64 ? rounded : rounded << (64 - fractionBits);
-    integer = whole + ((fraction > Extended::kIntegerBit ||
-                        (fraction == Extended::kIntegerBit && (whole & 1) != 0))
-                           ? 1
-                           : 0);
-    return true;
-}
-
 // Whether a finite m >= 0 is 10 or more. With its integer bit set (or a
 // zero exponent field, a value below 2^-16381) the fields order it
 // directly: 10 is 1.25 × 2^3; other encodings are compared by value.
@@ -392,10 +350,12 @@ struct Expansion {
     // At most log10 of the largest finite value, about 4932.
     e.exponent = static_cast<std::int32_t>(decimalExponent);
 
-    // m × 10^17 rounded: 18 digits, with a leading "1" in front when m >= 10.
-    if (!ExpansionInteger(m, e.integer)) {
-        e.integer = ToUnsigned(RoundToInteger(Multiply(m, PowerOfTen(kExpansionDigits - 1))));
-    }
+    // m × 10^17 rounded to an integer, ties to even: 18 digits, with a
+    // leading "1" in front when m >= 10. Multiply and RoundToInteger, inline
+    // for the normal product every m from 2^-16326 on gives.
+    constexpr Extended kTenToThe17 = Extended::FromUnsigned(100000000000000000ULL);
+    const Extended product = MultiplyInline(m, kTenToThe17);
+    e.integer = product.exponent != 0 ? RoundedInteger(product) : ToUnsigned(RoundToInteger(product));
     return e;
 }
 

@@ -44,31 +44,60 @@ inline U128 MultiplyWide(std::uint64_t a, std::uint64_t b) {
 #endif
 }
 
-/// The one place that rounds and detects overflow. The value is
-/// (sig + extra / 2^64) × 2^(exponent - 16383 - 63) with the top bit of sig
-/// set (or sig and extra both zero); it is rounded to nearest, ties to even,
-/// at 64 bits, or at the subnormal precision when the exponent is below 1.
-/// Throws EOverflow past the largest finite value.
-/// Example: (false, 16383, 2^63, 2^63) is 1 (a tie, kept even).
-Extended RoundAndPackGeneral(bool negative, std::int64_t exponent, std::uint64_t sig, std::uint64_t extra);
+/// Whether a significand `kept`, followed by the bits `rest` (the first one
+/// worth half a unit in kept's last place), rounds up to nearest, ties to
+/// even. The one rounding rule of the arithmetic: RoundAndPack and the
+/// rounding to an integer both ask it.
+/// Example: RoundsUp(1, 2^63) is true (a tie, to even); RoundsUp(2, 2^63) false.
+constexpr bool RoundsUp(std::uint64_t kept, std::uint64_t rest) {
+    constexpr std::uint64_t kHalf = Extended::kIntegerBit;
+    return rest > kHalf || (rest == kHalf && (kept & 1) != 0);
+}
 
 /// Throws EOverflow; out of line, so that inline callers stay small.
 [[noreturn]] void ThrowOverflow();
 
-/// RoundAndPackGeneral with its common case, a normal result, inline: no
-/// zero, no shift into the subnormal range, and so the same steps.
-EOLICA_INLINE Extended RoundAndPack(bool negative, std::int64_t exponent, std::uint64_t sig, std::uint64_t extra) {
-    constexpr std::uint64_t kHalf = Extended::kIntegerBit;  // half a unit in the last place, in extra
-    if (exponent <= 0 || (sig & Extended::kIntegerBit) == 0) return RoundAndPackGeneral(negative, exponent, sig, extra);
-    if (extra > kHalf || (extra == kHalf && (sig & 1) != 0)) {
-        ++sig;
-        if (sig == 0) {
-            sig = Extended::kIntegerBit;
-            ++exponent;
-        }
+/// The tail of RoundAndPack: sig rounded by extra, a carry out of it taken
+/// into the exponent, and the overflow past the largest finite value.
+EOLICA_INLINE Extended RoundTail(bool negative, std::int64_t exponent, std::uint64_t sig, std::uint64_t extra) {
+    if (RoundsUp(sig, extra) && ++sig == 0) {
+        sig = Extended::kIntegerBit;
+        ++exponent;
     }
     if (exponent >= Extended::kMaxExponent) ThrowOverflow();
     return Extended(negative, static_cast<std::uint16_t>(exponent), sig);
+}
+
+/// RoundAndPack for a zero or a result below the normal range: shifted to
+/// the subnormal precision, then the same RoundTail. Out of line.
+Extended RoundAndPackTiny(bool negative, std::int64_t exponent, std::uint64_t sig, std::uint64_t extra);
+
+/// The one place that rounds a result of the arithmetic and detects its
+/// overflow. The value is (sig + extra / 2^64) × 2^(exponent - 16383 - 63)
+/// with the top bit of sig set (or sig and extra both zero); it is rounded
+/// to nearest, ties to even, at 64 bits, or at the subnormal precision when
+/// the exponent is below 1. Throws EOverflow past the largest finite value.
+/// The common case, a normal result, is inline; the rest rejoins the same
+/// tail out of line.
+/// Example: (false, 16383, 2^63, 2^63) is 1 (a tie, kept even).
+EOLICA_INLINE Extended RoundAndPack(bool negative, std::int64_t exponent, std::uint64_t sig, std::uint64_t extra) {
+    if (exponent <= 0 || (sig & Extended::kIntegerBit) == 0) [[unlikely]] {
+        return RoundAndPackTiny(negative, exponent, sig, extra);
+    }
+    return RoundTail(negative, exponent, sig, extra);
+}
+
+/// The integer nearest to a normal x (integer bit set, exponent field not
+/// 0) with |x| < 2^64, ties to even, as RoundToInteger rounds it.
+/// Example: RoundedInteger(2.5) is 2; RoundedInteger(3.5) is 4.
+EOLICA_INLINE std::uint64_t RoundedInteger(const Extended& x) {
+    const std::int32_t unbiased = std::int32_t{x.exponent} - Extended::kBias;
+    if (unbiased < -1) return 0;
+    if (unbiased >= 63) return x.significand;
+    const int shift = 63 - unbiased;  // 1..64: the fraction bits
+    const std::uint64_t integer = shift == 64 ? 0 : x.significand >> shift;
+    const std::uint64_t fraction = shift == 64 ? x.significand : x.significand << (64 - shift);
+    return integer + (RoundsUp(integer, fraction) ? 1 : 0);
 }
 
 /// The product of two significands with their top bits set, its sign and
