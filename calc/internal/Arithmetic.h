@@ -8,41 +8,10 @@
 #include <cstdint>
 
 #include "Extended.h"
-
-// Forced inline where speed is asked for; a build for size (the module the
-// browser page carries) leaves the choice to the compiler.
-#if defined(__OPTIMIZE_SIZE__)
-#define EOLICA_INLINE inline
-#else
-#define EOLICA_INLINE [[gnu::always_inline]] inline
-#endif
+#include "internal/Inline.h"
+#include "internal/Wide.h"
 
 namespace eolica::internal {
-
-/// An unsigned 128-bit integer as two words.
-struct U128 {
-    std::uint64_t hi = 0;
-    std::uint64_t lo = 0;
-};
-
-/// The exact product a × b. Example: MultiplyWide(2^63, 4) is {2, 0}.
-inline U128 MultiplyWide(std::uint64_t a, std::uint64_t b) {
-#if defined(__SIZEOF_INT128__)
-    __extension__ using Wide = unsigned __int128;
-    const Wide product = static_cast<Wide>(a) * b;
-    return U128{static_cast<std::uint64_t>(product >> 64), static_cast<std::uint64_t>(product)};
-#else
-    const std::uint64_t aLo = a & 0xFFFFFFFFu, aHi = a >> 32;
-    const std::uint64_t bLo = b & 0xFFFFFFFFu, bHi = b >> 32;
-    const std::uint64_t ll = aLo * bLo, lh = aLo * bHi, hl = aHi * bLo, hh = aHi * bHi;
-    // The middle sum cannot overflow: each term is below 2^64 - 2^33 + 1 plus 2^32.
-    const std::uint64_t mid = (ll >> 32) + (lh & 0xFFFFFFFFu) + (hl & 0xFFFFFFFFu);
-    U128 r;
-    r.lo = (mid << 32) | (ll & 0xFFFFFFFFu);
-    r.hi = hh + (lh >> 32) + (hl >> 32) + (mid >> 32);
-    return r;
-#endif
-}
 
 /// Whether a significand `kept`, followed by the bits `rest` (the first one
 /// worth half a unit in kept's last place), rounds up to nearest, ties to
@@ -94,9 +63,11 @@ EOLICA_INLINE std::uint64_t RoundedInteger(const Extended& x) {
     const std::int32_t unbiased = std::int32_t{x.exponent} - Extended::kBias;
     if (unbiased < -1) return 0;
     if (unbiased >= 63) return x.significand;
-    const int shift = 63 - unbiased;  // 1..64: the fraction bits
-    const std::uint64_t integer = shift == 64 ? 0 : x.significand >> shift;
-    const std::uint64_t fraction = shift == 64 ? x.significand : x.significand << (64 - shift);
+    // 63 - unbiased fraction bits, 1 to 64: the integer part is the
+    // significand shifted right by as many, in two steps so that no shift
+    // reaches 64; the fraction is the rest, left-aligned.
+    const std::uint64_t integer = (x.significand >> 1) >> (62 - unbiased);
+    const std::uint64_t fraction = x.significand << (unbiased + 1);
     return integer + (RoundsUp(integer, fraction) ? 1 : 0);
 }
 
@@ -113,6 +84,30 @@ EOLICA_INLINE Extended MultiplySignificands(bool negative, std::int64_t exponent
         --exponent;
     }
     return RoundAndPack(negative, exponent, product.hi, product.lo);
+}
+
+/// The quotient of two significands with their top bits set, a by b, with
+/// b's Reciprocal v, its sign and its exponent (the dividend's unbiased
+/// exponent less the divisor's, plus 16383), rounded: one DivideWide of
+/// a × 2^63 (a >= b) or a × 2^64 (a < b), whose quotient has its top bit
+/// set, and the remainder against half of b for the rounding.
+/// Example: (false, 16383, 2^63, 2^63, Reciprocal(2^63)) is 1.
+EOLICA_INLINE Extended DivideSignificands(bool negative, std::int64_t exponent, std::uint64_t a, std::uint64_t b,
+                                         std::uint64_t v) {
+    const bool atLeast = a >= b;
+    const QuotientRemainder qr = DivideWide(atLeast ? U128{a >> 1, a << 63} : U128{a, 0}, b, v);
+    if (!atLeast) --exponent;
+    // a × 2^63 / b >= 2^63 when a >= b, a × 2^64 / b > 2^63 when a < b:
+    // both significands have their top bits set, so a > b / 2.
+    EOLICA_ASSUME((qr.quotient >> 63) != 0);
+    // Below, at or above half a unit in the last place, or exact: as the
+    // bits after the quotient would tell RoundAndPack.
+    const std::uint64_t rest = b - qr.remainder;
+    constexpr std::uint64_t kHalf = Extended::kIntegerBit;
+    const std::uint64_t extra = qr.remainder > rest    ? kHalf | 1
+                                : qr.remainder == rest ? kHalf
+                                                       : (qr.remainder != 0 ? 1 : 0);
+    return RoundAndPack(negative, exponent, qr.quotient, extra);
 }
 
 /// Multiply for every pair but two normal operands: NaNs, infinities,
