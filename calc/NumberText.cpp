@@ -2,7 +2,6 @@
 #include "NumberText.h"
 
 #include "internal/Arithmetic.h"
-#include "internal/InvariantDivision.h"
 #include "internal/PowersOfTen.h"
 #include "internal/ShortForm.h"
 
@@ -12,6 +11,7 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -113,42 +113,15 @@ Extended FoldDigits(std::string_view integerDigits, std::string_view fractionDig
     return inExtended ? accumulator : Extended::FromUnsigned(exact);
 }
 
-#if defined(__SIZEOF_INT128__)
-// a × 2^power / 10^n for an integer a >= 1 and n in 1..19, correctly
-// rounded: exactly when 5^n divides a, else by the 128-bit reciprocal.
-inline Extended DivideByExactPowerOfTen(std::uint64_t a, std::int32_t power, std::size_t n) {
-    if (Extended exact; ExactQuotientByPowerOfTen(a, n, exact)) {
-        exact.exponent = static_cast<std::uint16_t>(exact.exponent + power);
-        assert(exact.exponent > 0 && exact.exponent < Extended::kMaxExponent);
-        return exact;
-    }
-    return DivideByInexactPowerOfTen(a, power, n);
-}
-#endif
-
 // The folded digits `value` scaled by 10^n, as the reader does it; `exact`
-// holds them as an integer when `isExact`.
-[[gnu::noinline]] Extended ScaleFolded(Extended value, [[maybe_unused]] std::uint64_t exact,
-                                       [[maybe_unused]] bool isExact, std::int64_t n) {
+// holds them as an integer when `isExact`. The integers' steps first
+// (ShortValue: no scale, an exact product, an exact quotient, the rounded
+// quotient by one factor), then the general scaling. Each gives the one
+// correctly rounded result of the scaling's single factor, so the same bits.
+[[gnu::noinline]] Extended ScaleFolded(Extended value, std::uint64_t exact, bool isExact, std::int64_t n) {
     if (n >= kExponentLimit) return Extended::Infinity();
     if (n <= -kExponentLimit) return Extended();
-    if (n > 0 && n < static_cast<std::int64_t>(kExactPowersOfTen.size())) {
-        // The folded digits are an integer; when it times 10^n still fits
-        // 64 bits, the one factor 10^n is exact and so is the product, which
-        // is then the correctly rounded result: computed in integers.
-        const auto k = static_cast<std::size_t>(n);
-        const std::uint64_t digits = ToUnsigned(value);
-        return digits <= kExactProductLimits[k] ? Extended::FromUnsigned(digits * kExactPowersOfTen[k])
-                                                : ScaleByPowerOfTen(value, static_cast<int>(n));
-    }
-#if defined(__SIZEOF_INT128__)
-    if (n < 0 && n > -static_cast<std::int64_t>(kExactPowersOfTen.size()) && isExact && exact != 0) {
-        // One factor 10^-n, exact, divides the exact folded integer: the
-        // correctly rounded quotient, computed in integers. (Zero divided
-        // stays +0: left to the general path.)
-        return DivideByExactPowerOfTen(exact, 0, static_cast<std::size_t>(-n));
-    }
-#endif
+    if (Extended scaled; isExact && ShortValue(exact, n, scaled)) return scaled;
     // With no scale the one factor would be 10^0 = 1, and the folded digits
     // (zero or a normal value) times 1 are themselves: skipped.
     if (n != 0) return ScaleByPowerOfTen(value, static_cast<int>(n));
@@ -285,48 +258,6 @@ void PutNineDigits(char* out, std::uint32_t v) {
     }
 }
 
-// RoundToInteger(Multiply(m, 10^17)) for a normal m with 2^-64 <= m < 16,
-// in integers: the exact product of the significand and 10^17 (which is
-// exact in 57 bits) is rounded to 64 bits, ties to even, as Multiply
-// rounds it, then to an integer, ties to even, as RoundToInteger does.
-// The product lies far inside the normal range, so neither step meets a
-// subnormal or an overflow. Returns false, leaving `integer`, for any
-// other m (zero, subnormal, tiny, an encoding without its integer bit).
-[[gnu::always_inline]] inline bool ExpansionInteger(const Extended& m, std::uint64_t& integer) {
-    const std::int32_t unbiased = std::int32_t{m.exponent} - Extended::kBias;
-    if ((m.significand & Extended::kIntegerBit) == 0 || unbiased < -64 || unbiased > 3) return false;
-    constexpr std::uint64_t kTenToThe17 = 100000000000000000ULL;
-    const auto [high, low] = MultiplyWide(m.significand, kTenToThe17);
-    // The product lies in [2^119, 2^121): 120 or 121 bits, of which the
-    // top 64 are kept.
-    const int dropped = (high >> 56) != 0 ? 57 : 56;
-    std::uint64_t rounded = (high << (64 - dropped)) | (low >> dropped);
-    const std::uint64_t rest = low & ((std::uint64_t{1} << dropped) - 1);
-    const std::uint64_t half = std::uint64_t{1} << (dropped - 1);
-    // The rounded product is rounded × 2^power.
-    std::int32_t power = unbiased - 63 + dropped;
-    if (rest > half || (rest == half && (rounded & 1) != 0)) {
-        if (++rounded == 0) {
-            rounded = Extended::kIntegerBit;
-            ++power;
-        }
-    }
-    // m × 10^17 < 16 × 10^17 < 2^61: at least 3 fraction bits.
-    const std::int32_t fractionBits = -power;
-    assert(fractionBits >= 3);
-    if (fractionBits > 64) {  // below 1/2: rounds to 0
-        integer = 0;
-        return true;
-    }
-    const std::uint64_t whole = fractionBits == 64 ? 0 : rounded >> fractionBits;
-    const std::uint64_t fraction = fractionBits == 64 ? rounded : rounded << (64 - fractionBits);
-    integer = whole + ((fraction > Extended::kIntegerBit ||
-                        (fraction == Extended::kIntegerBit && (whole & 1) != 0))
-                           ? 1
-                           : 0);
-    return true;
-}
-
 // Whether a finite m >= 0 is 10 or more. With its integer bit set (or a
 // zero exponent field, a value below 2^-16381) the fields order it
 // directly: 10 is 1.25 × 2^3; other encodings are compared by value.
@@ -339,17 +270,11 @@ bool AtLeastTen(const Extended& m) {
 }
 
 // m / 10^step for m >= 10 and 1 <= step <= log10(m), as the scaling
-// gives it: one factor 10^step when step < 32. A normal m with a step up
-// to 19 divides two exact values in integers, the quotient being at least
-// 1; the rest takes the general path.
-Extended DivideByPowerOfTen(const Extended& m, std::int64_t step) {
-#if defined(__SIZEOF_INT128__)
-    if ((m.significand & Extended::kIntegerBit) != 0 && m.exponent != 0 &&
-        step < static_cast<std::int64_t>(kExactPowersOfTen.size())) {
-        return DivideByExactPowerOfTen(m.significand, std::int32_t{m.exponent} - Extended::kBias - 63,
-                                       static_cast<std::size_t>(step));
+// gives it: one factor 10^step when step < 32.
+Extended DivideByPowerOfTenStep(const Extended& m, std::int64_t step) {
+    if (step < static_cast<std::int64_t>(std::size(kPowersOfTen))) {
+        return DivideByPowerOfTen(m, static_cast<std::size_t>(step));
     }
-#endif
     return ScaleByPowerOfTen(m, static_cast<int>(-step));
 }
 
@@ -370,7 +295,7 @@ struct Expansion {
     std::uint64_t integer = 0;
 };
 
-[[gnu::always_inline]] inline Expansion Expand(const Extended& x) {
+EOLICA_INLINE Expansion Expand(const Extended& x) {
     assert(x.IsFinite());
     Expansion e;
     e.negative = x.negative;
@@ -385,17 +310,19 @@ struct Expansion {
             // floor(b × 19728 / 2^16): the arithmetic shift floors.
             const std::int64_t step = (BinaryExponent(m) * 19728) >> 16;
             if (step == 0) break;
-            m = DivideByPowerOfTen(m, step);
+            m = DivideByPowerOfTenStep(m, step);
             decimalExponent += step;
         }
     }
     // At most log10 of the largest finite value, about 4932.
     e.exponent = static_cast<std::int32_t>(decimalExponent);
 
-    // m × 10^17 rounded: 18 digits, with a leading "1" in front when m >= 10.
-    if (!ExpansionInteger(m, e.integer)) {
-        e.integer = ToUnsigned(RoundToInteger(Multiply(m, PowerOfTen(kExpansionDigits - 1))));
-    }
+    // m × 10^17 rounded to an integer, ties to even: 18 digits, with a
+    // leading "1" in front when m >= 10. Multiply and RoundToInteger, inline
+    // for the normal product every m from 2^-16326 on gives.
+    constexpr Extended kTenToThe17 = Extended::FromUnsigned(100000000000000000ULL);
+    const Extended product = MultiplyInline(m, kTenToThe17);
+    e.integer = product.exponent != 0 ? RoundedInteger(product) : ToUnsigned(RoundToInteger(product));
     return e;
 }
 
@@ -435,26 +362,6 @@ DecimalDigits DigitsOf(const Expansion& e) {
     return d;
 }
 
-// floor(2^64 / 10^n) for n in 1..19 (entry 0 unused).
-constexpr std::array<std::uint64_t, 20> kTenReciprocals = [] {
-    std::array<std::uint64_t, 20> reciprocals{};
-    for (std::size_t n = 1; n < reciprocals.size(); ++n) reciprocals[n] = UINT64_MAX / kExactPowersOfTen[n];
-    return reciprocals;
-}();
-
-// floor(value / 10^n) for n in 1..19, without a hardware division. With
-// r = floor(2^64 / 10^n) >= 2^64 / 10^n - 1 and value < 2^64, the top word
-// of value × r lies in (value / 10^n - 1, value / 10^n]: the quotient or
-// one less, which the remainder then tells.
-// Example: DivideByTenToThe(4380, 2) gives 43.
-[[gnu::always_inline]] inline std::uint64_t DivideByTenToThe(std::uint64_t value, std::size_t n) {
-    assert(n >= 1 && n < kTenReciprocals.size());
-    const std::uint64_t power = kExactPowersOfTen[n];
-    std::uint64_t quotient = MultiplyWide(value, kTenReciprocals[n]).hi;
-    if (value - quotient * power >= power) ++quotient;
-    return quotient;
-}
-
 // Fixed notation straight from the expansion's integer, for texts of up to
 // 40 digits. While the digit deciding the rounding is one of the integer's
 // (D + 2 + decimals at most its 18 or 19 digits), the printed digits are the
@@ -463,7 +370,7 @@ constexpr std::array<std::uint64_t, 20> kTenReciprocals = [] {
 // included. Past that, the printed digits are the whole digit string and
 // zeros, and nothing rounds. Returns false, writing nothing, for longer
 // texts.
-[[gnu::always_inline]] inline bool FormatFixedFromInteger(const Expansion& e, int decimals, std::string& text) {
+EOLICA_INLINE bool FormatFixedFromInteger(const Expansion& e, int decimals, std::string& text) {
     constexpr std::uint64_t kTenToThe18 = 1000000000000000000ULL;
     constexpr int kMaxDigits = 40;
     const int count = kExpansionDigits + (e.integer >= kTenToThe18 ? 1 : 0);
@@ -474,7 +381,7 @@ constexpr std::array<std::uint64_t, 20> kTenReciprocals = [] {
         // 5 × 10^k before dropping the last k + 1 digits does both. The sum
         // stays below 1.6 × 10^18 + 5 × 10^18 < 2^64.
         const auto k = static_cast<std::size_t>(count - printed - 1);
-        std::uint64_t value = DivideByTenToThe(e.integer + 5 * kExactPowersOfTen[k], k + 1);
+        std::uint64_t value = FloorDivideByPowerOfTen(e.integer + 5 * kExactPowersOfTen[k], k + 1);
         // The decimals, the point, then the integer digits, written from
         // the last: at least `printed` digits in all (leading zeros kept),
         // one more when the rounding carried out of the first. In 32 bits
@@ -621,7 +528,7 @@ void FormatScientificFromInteger(const Expansion& e, std::string& out) {
 }
 
 // WriteFixed's steps, inlined into each caller below.
-[[gnu::always_inline]] inline void WriteFixedWith(const Extended& x, int decimals, std::string& out) {
+EOLICA_INLINE void WriteFixedWith(const Extended& x, int decimals, std::string& out) {
     if (x.IsNaN()) {
         out.assign("NAN");
         return;

@@ -62,7 +62,7 @@ inline ReadResult SignedResult(const Extended& magnitude, bool negative) {
 /// Examples: "12." gives 12, code 0; " 10" gives 10, code 0; "7,5" gives 7,
 /// code 2; "1.5e+x" gives 15, code 6; "-" gives 0, code 2; "e5" gives 0,
 /// code 0; "0e5120" gives infinity, code 0.
-[[gnu::always_inline]] inline ReadResult ReadNumber(std::string_view text) {
+EOLICA_INLINE ReadResult ReadNumber(std::string_view text) {
     if (text.size() >= 8) return internal::ReadNumberText(text);
     // A text of fewer than eight characters is scanned here, in the caller,
     // and read without a call when the integers give its value: exactly

@@ -8,67 +8,67 @@
 #include <cstdint>
 
 #include "Extended.h"
-
-// Forced inline where speed is asked for; a build for size (the module the
-// browser page carries) leaves the choice to the compiler.
-#if defined(__OPTIMIZE_SIZE__)
-#define EOLICA_INLINE inline
-#else
-#define EOLICA_INLINE [[gnu::always_inline]] inline
-#endif
+#include "internal/Inline.h"
+#include "internal/Wide.h"
 
 namespace eolica::internal {
 
-/// An unsigned 128-bit integer as two words.
-struct U128 {
-    std::uint64_t hi = 0;
-    std::uint64_t lo = 0;
-};
-
-/// The exact product a × b. Example: MultiplyWide(2^63, 4) is {2, 0}.
-inline U128 MultiplyWide(std::uint64_t a, std::uint64_t b) {
-#if defined(__SIZEOF_INT128__)
-    __extension__ using Wide = unsigned __int128;
-    const Wide product = static_cast<Wide>(a) * b;
-    return U128{static_cast<std::uint64_t>(product >> 64), static_cast<std::uint64_t>(product)};
-#else
-    const std::uint64_t aLo = a & 0xFFFFFFFFu, aHi = a >> 32;
-    const std::uint64_t bLo = b & 0xFFFFFFFFu, bHi = b >> 32;
-    const std::uint64_t ll = aLo * bLo, lh = aLo * bHi, hl = aHi * bLo, hh = aHi * bHi;
-    // The middle sum cannot overflow: each term is below 2^64 - 2^33 + 1 plus 2^32.
-    const std::uint64_t mid = (ll >> 32) + (lh & 0xFFFFFFFFu) + (hl & 0xFFFFFFFFu);
-    U128 r;
-    r.lo = (mid << 32) | (ll & 0xFFFFFFFFu);
-    r.hi = hh + (lh >> 32) + (hl >> 32) + (mid >> 32);
-    return r;
-#endif
+/// Whether a significand `kept`, followed by the bits `rest` (the first one
+/// worth half a unit in kept's last place), rounds up to nearest, ties to
+/// even. The one rounding rule of the arithmetic: RoundAndPack and the
+/// rounding to an integer both ask it.
+/// Example: RoundsUp(1, 2^63) is true (a tie, to even); RoundsUp(2, 2^63) false.
+constexpr bool RoundsUp(std::uint64_t kept, std::uint64_t rest) {
+    constexpr std::uint64_t kHalf = Extended::kIntegerBit;
+    return rest > kHalf || (rest == kHalf && (kept & 1) != 0);
 }
-
-/// The one place that rounds and detects overflow. The value is
-/// (sig + extra / 2^64) × 2^(exponent - 16383 - 63) with the top bit of sig
-/// set (or sig and extra both zero); it is rounded to nearest, ties to even,
-/// at 64 bits, or at the subnormal precision when the exponent is below 1.
-/// Throws EOverflow past the largest finite value.
-/// Example: (false, 16383, 2^63, 2^63) is 1 (a tie, kept even).
-Extended RoundAndPackGeneral(bool negative, std::int64_t exponent, std::uint64_t sig, std::uint64_t extra);
 
 /// Throws EOverflow; out of line, so that inline callers stay small.
 [[noreturn]] void ThrowOverflow();
 
-/// RoundAndPackGeneral with its common case, a normal result, inline: no
-/// zero, no shift into the subnormal range, and so the same steps.
-EOLICA_INLINE Extended RoundAndPack(bool negative, std::int64_t exponent, std::uint64_t sig, std::uint64_t extra) {
-    constexpr std::uint64_t kHalf = Extended::kIntegerBit;  // half a unit in the last place, in extra
-    if (exponent <= 0 || (sig & Extended::kIntegerBit) == 0) return RoundAndPackGeneral(negative, exponent, sig, extra);
-    if (extra > kHalf || (extra == kHalf && (sig & 1) != 0)) {
-        ++sig;
-        if (sig == 0) {
-            sig = Extended::kIntegerBit;
-            ++exponent;
-        }
+/// The tail of RoundAndPack: sig rounded by extra, a carry out of it taken
+/// into the exponent, and the overflow past the largest finite value.
+EOLICA_INLINE Extended RoundTail(bool negative, std::int64_t exponent, std::uint64_t sig, std::uint64_t extra) {
+    if (RoundsUp(sig, extra) && ++sig == 0) {
+        sig = Extended::kIntegerBit;
+        ++exponent;
     }
     if (exponent >= Extended::kMaxExponent) ThrowOverflow();
     return Extended(negative, static_cast<std::uint16_t>(exponent), sig);
+}
+
+/// RoundAndPack for a zero or a result below the normal range: shifted to
+/// the subnormal precision, then the same RoundTail. Out of line.
+Extended RoundAndPackTiny(bool negative, std::int64_t exponent, std::uint64_t sig, std::uint64_t extra);
+
+/// The one place that rounds a result of the arithmetic and detects its
+/// overflow. The value is (sig + extra / 2^64) × 2^(exponent - 16383 - 63)
+/// with the top bit of sig set (or sig and extra both zero); it is rounded
+/// to nearest, ties to even, at 64 bits, or at the subnormal precision when
+/// the exponent is below 1. Throws EOverflow past the largest finite value.
+/// The common case, a normal result, is inline; the rest rejoins the same
+/// tail out of line.
+/// Example: (false, 16383, 2^63, 2^63) is 1 (a tie, kept even).
+EOLICA_INLINE Extended RoundAndPack(bool negative, std::int64_t exponent, std::uint64_t sig, std::uint64_t extra) {
+    if (exponent <= 0 || (sig & Extended::kIntegerBit) == 0) [[unlikely]] {
+        return RoundAndPackTiny(negative, exponent, sig, extra);
+    }
+    return RoundTail(negative, exponent, sig, extra);
+}
+
+/// The integer nearest to a normal x (integer bit set, exponent field not
+/// 0) with |x| < 2^64, ties to even, as RoundToInteger rounds it.
+/// Example: RoundedInteger(2.5) is 2; RoundedInteger(3.5) is 4.
+EOLICA_INLINE std::uint64_t RoundedInteger(const Extended& x) {
+    const std::int32_t unbiased = std::int32_t{x.exponent} - Extended::kBias;
+    if (unbiased < -1) return 0;
+    if (unbiased >= 63) return x.significand;
+    // 63 - unbiased fraction bits, 1 to 64: the integer part is the
+    // significand shifted right by as many, in two steps so that no shift
+    // reaches 64; the fraction is the rest, left-aligned.
+    const std::uint64_t integer = (x.significand >> 1) >> (62 - unbiased);
+    const std::uint64_t fraction = x.significand << (unbiased + 1);
+    return integer + (RoundsUp(integer, fraction) ? 1 : 0);
 }
 
 /// The product of two significands with their top bits set, its sign and
@@ -84,6 +84,30 @@ EOLICA_INLINE Extended MultiplySignificands(bool negative, std::int64_t exponent
         --exponent;
     }
     return RoundAndPack(negative, exponent, product.hi, product.lo);
+}
+
+/// The quotient of two significands with their top bits set, a by b, with
+/// b's Reciprocal v, its sign and its exponent (the dividend's unbiased
+/// exponent less the divisor's, plus 16383), rounded: one DivideWide of
+/// a × 2^63 (a >= b) or a × 2^64 (a < b), whose quotient has its top bit
+/// set, and the remainder against half of b for the rounding.
+/// Example: (false, 16383, 2^63, 2^63, Reciprocal(2^63)) is 1.
+EOLICA_INLINE Extended DivideSignificands(bool negative, std::int64_t exponent, std::uint64_t a, std::uint64_t b,
+                                         std::uint64_t v) {
+    const bool atLeast = a >= b;
+    const QuotientRemainder qr = DivideWide(atLeast ? U128{a >> 1, a << 63} : U128{a, 0}, b, v);
+    if (!atLeast) --exponent;
+    // a × 2^63 / b >= 2^63 when a >= b, a × 2^64 / b > 2^63 when a < b:
+    // both significands have their top bits set, so a > b / 2.
+    EOLICA_ASSUME((qr.quotient >> 63) != 0);
+    // Below, at or above half a unit in the last place, or exact: as the
+    // bits after the quotient would tell RoundAndPack.
+    const std::uint64_t rest = b - qr.remainder;
+    constexpr std::uint64_t kHalf = Extended::kIntegerBit;
+    const std::uint64_t extra = qr.remainder > rest    ? kHalf | 1
+                                : qr.remainder == rest ? kHalf
+                                                       : (qr.remainder != 0 ? 1 : 0);
+    return RoundAndPack(negative, exponent, qr.quotient, extra);
 }
 
 /// Multiply for every pair but two normal operands: NaNs, infinities,

@@ -13,28 +13,9 @@
 #include <string_view>
 
 #include "Extended.h"
-#include "InvariantDivision.h"
+#include "internal/PowersOfTen.h"
 
 namespace eolica::internal {
-
-// 10^0 to 10^19, every power of ten below 2^64, as integers.
-inline constexpr std::array<std::uint64_t, 20> kExactPowersOfTen = [] {
-    std::array<std::uint64_t, 20> powers{};
-    std::uint64_t p = 1;
-    for (std::uint64_t& power : powers) {
-        power = p;
-        p *= 10;
-    }
-    return powers;
-}();
-
-// For each power of ten above, the largest integer whose product with it
-// still fits 64 bits.
-inline constexpr std::array<std::uint64_t, 20> kExactProductLimits = [] {
-    std::array<std::uint64_t, 20> limits{};
-    for (std::size_t i = 0; i < limits.size(); ++i) limits[i] = UINT64_MAX / kExactPowersOfTen[i];
-    return limits;
-}();
 
 // For 5^n, n in 0..19 (odd, below 2^64): its inverse modulo 2^64 and the
 // largest multiple's quotient, floor((2^64 - 1) / 5^n). An a is a multiple
@@ -192,94 +173,13 @@ inline bool ExactQuotientByPowerOfTen(std::uint64_t a, std::size_t n, Extended& 
     return true;
 }
 
-#if defined(__SIZEOF_INT128__)
-// 2^(127 + t) / 10^n rounded up, as two words, for n in 1..19 with t the
-// bit length of 10^n: in (2^127, 2^128), a reciprocal of 10^n to 128 bits.
-// Worked out by long division in 64-bit words.
-struct WideReciprocal {
-    std::uint64_t high = 0, low = 0;
-};
-inline constexpr std::array<WideReciprocal, 20> kWideReciprocals = [] {
-    std::array<WideReciprocal, 20> reciprocals{};
-    for (std::size_t n = 1; n < reciprocals.size(); ++n) {
-        const std::uint64_t p = kExactPowersOfTen[n];
-        const int exponent = 127 + (64 - std::countl_zero(p));
-        // The numerator 2^exponent in three words, the highest first.
-        std::uint64_t words[3] = {0, 0, 0};
-        words[2 - exponent / 64] = std::uint64_t{1} << (exponent % 64);
-        internal::Wide remainder = 0;
-        std::uint64_t quotient[3] = {0, 0, 0};
-        for (int i = 0; i < 3; ++i) {
-            remainder = (remainder << 64) | words[i];
-            quotient[i] = static_cast<std::uint64_t>(remainder / p);
-            remainder %= p;
-        }
-        // quotient[0] is 0: the quotient is below 2^128.
-        internal::Wide r = (static_cast<internal::Wide>(quotient[1]) << 64) | quotient[2];
-        if (remainder != 0) ++r;
-        reciprocals[n] = {static_cast<std::uint64_t>(r >> 64), static_cast<std::uint64_t>(r)};
-    }
-    return reciprocals;
-}();
-
-// a × 2^power / 10^n for an integer a >= 1 and n in 1..19, correctly
-// rounded to extended, ties to even, for a quotient in the normal range
-// (the caller makes sure). Both operands are exact (10^n < 2^64), so this
-// is the one quotient Divide gives for them.
-//
-// The quotient a / 10^n = (a / 5^n) / 2^n is exact when 5^n divides a:
-// then a / 5^n is below 2^64 and is the result, scaled by 2^-n.
-//
-// Otherwise, with A = a shifted to its top bit and R the reciprocal above, the 192-bit
-// product X = A × R exceeds T = A × 2^(127 + t) / 10^n by less than 2^64.
-// T lies in (2^190, 2^192); its top 64 bits are the significand and the
-// next bit the rounding bit, at bit 127 or 126. When the bits of X below
-// the rounding bit, taken as a number, are 2^64 or more, T has the same
-// bits down to the rounding bit and bits below it that are not all zero:
-// the quotient is rounded up exactly when the rounding bit is set (it is
-// never a tie). They always are for an inexact quotient: otherwise T would
-// lie within 2^64 of a multiple M × 2^126, so |A × 2^(1 + t) - M × 10^n|
-// would be below 10^n × 2^-62 = 2^n × 5^n / 2^62 < 2^n; the left side is a
-// multiple of 2^n (t > n), so it would be 0 and the quotient exact.
-//
-// DivideByExactPowerOfTen (in the reader) takes both cases, the first
-// through ExactQuotientByPowerOfTen; this one is the second alone, for a
-// caller that knows 5^n does not divide a.
-[[gnu::always_inline]] inline Extended DivideByInexactPowerOfTen(std::uint64_t a, std::int32_t power, std::size_t n) {
-    const int aShift = std::countl_zero(a);
-    const std::uint64_t top = a << aShift;
-    const WideReciprocal& r = kWideReciprocals[n];
-    const internal::Wide low = static_cast<internal::Wide>(top) * r.low;
-    const internal::Wide high = static_cast<internal::Wide>(top) * r.high;
-    const internal::Wide middle = (high & ~std::uint64_t{0}) + (low >> 64);
-    const std::uint64_t x2 = static_cast<std::uint64_t>(high >> 64) + static_cast<std::uint64_t>(middle >> 64);
-    const auto x1 = static_cast<std::uint64_t>(middle);
-    // x2 and x1 are X's top two words; X's lowest word only matters through
-    // the test below, which also covers it (all of X's bits under the
-    // rounding bit below 2^64 means those in x1 are zero).
-    const bool upper = (x2 >> 63) != 0;  // T's top bit at 191, else at 190
-    const std::uint64_t significand = upper ? x2 : (x2 << 1) | (x1 >> 63);
-    const std::uint64_t rest = upper ? x1 : x1 << 1;  // the rounding bit on top
-    const int t = 64 - std::countl_zero(kExactPowersOfTen[n]);
-    std::int32_t exponent = Extended::kBias + power + 63 + (upper ? 1 : 0) - t - aShift;
-    assert((rest << 1) != 0);
-    std::uint64_t q = significand;
-    if ((rest >> 63) != 0 && ++q == 0) {
-        q = Extended::kIntegerBit;
-        ++exponent;
-    }
-    assert(exponent > 0 && exponent < Extended::kMaxExponent);
-    return Extended(false, static_cast<std::uint16_t>(exponent), q);
-}
-#endif
-
 // The value of a short form's digits scaled by 10^scale when the integers
 // give it exactly, or false: no scale, a scale up by an exact power of ten
 // whose product fits 64 bits, or a scale down by 10^n (n below 20) whose
 // quotient is exact. These are the results the general steps give for such
 // texts, as the exact value is the one correctly rounded result; the sign
 // is the caller's. Example: digits 725, scale -1 give 72.5.
-inline bool ExactShortValue(std::uint64_t digits, std::int64_t scale, Extended& value) {
+EOLICA_INLINE bool ExactShortValue(std::uint64_t digits, std::int64_t scale, Extended& value) {
     if (scale == 0) {
         value = Extended::FromUnsigned(digits);
         return true;
@@ -297,18 +197,15 @@ inline bool ExactShortValue(std::uint64_t digits, std::int64_t scale, Extended& 
 
 // The value of a short form's digits scaled by 10^scale when the integers
 // give it: ExactShortValue, else, for a scale down by 10^n (n below 20), the
-// one correctly rounded quotient by the 128-bit reciprocal. False for the
+// one correctly rounded quotient, Divide by 10^n. False for the
 // other scales, which take the extended steps. Example: digits 723, scale
 // -1 give the extended value nearest to 72.3.
-[[gnu::always_inline]] inline bool ShortValue(std::uint64_t digits, std::int64_t scale, Extended& value) {
+EOLICA_INLINE bool ShortValue(std::uint64_t digits, std::int64_t scale, Extended& value) {
     if (ExactShortValue(digits, scale, value)) return true;
-#if defined(__SIZEOF_INT128__)
     if (scale < 0 && scale > -static_cast<std::int64_t>(kFivePowers.size()) && digits != 0) {
-        // Not an exact quotient: ExactShortValue would have given it.
-        value = DivideByInexactPowerOfTen(digits, 0, static_cast<std::size_t>(-scale));
+        value = DivideByPowerOfTen(digits, static_cast<std::size_t>(-scale));
         return true;
     }
-#endif
     return false;
 }
 
