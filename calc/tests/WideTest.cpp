@@ -44,7 +44,7 @@ std::vector<std::uint64_t> Divisors() {
     for (int i = 0; i < 64; ++i) {
         divisors.push_back(kTop | (std::uint64_t{1} << i));
         divisors.push_back(kAllOnes << i | kTop);
-        divisors.push_back(kTop | (kAllOnes >> (i + 1)));
+        divisors.push_back(kTop | (i < 63 ? kAllOnes >> (i + 1) : 0));  // a shift by 64 is undefined
     }
     std::uint64_t state = 0x2545F4914F6CDD1DULL;
     for (int i = 0; i < 20000; ++i) divisors.push_back(NextPattern(state) | kTop);
