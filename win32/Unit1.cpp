@@ -62,16 +62,13 @@ TForm1::TForm1(HINSTANCE instance, HWND owner, int density) : owner_(owner) {
                         FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                         DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, family.c_str());
     const int textHeight = TextHeight(font_);
-    const auto scale = [textHeight](int length) {
-        return textHeight == eolica::kDesignTextHeight ? length
-                                                       : eolica::ScaleToTextHeight(length, textHeight);
-    };
 
     // The frame around a client area of the form's size, its corner at the
     // design position.
     constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
     constexpr DWORD kExStyle = WS_EX_TOOLWINDOW | WS_EX_CONTROLPARENT;
-    RECT frame{0, 0, scale(eolica::kClientWidth), scale(eolica::kClientHeight)};
+    RECT frame{0, 0, eolica::ScaleToTextHeight(eolica::kClientWidth, textHeight),
+               eolica::ScaleToTextHeight(eolica::kClientHeight, textHeight)};
     AdjustWindowRectEx(&frame, kStyle, FALSE, kExStyle);
     const std::wstring caption = eolica::Cp1252ToWide(eolica::kFormCaption);
     handle_ = CreateWindowExW(kExStyle, eolica::kFormClassName, caption.c_str(), kStyle,
@@ -106,10 +103,9 @@ TForm1::TForm1(HINSTANCE instance, HWND owner, int density) : owner_(owner) {
                 break;
         }
         const std::wstring text = eolica::Cp1252ToWide(control.caption);
-        const eolica::FormRect& r = control.rect;
+        const eolica::FormRect r = eolica::ScaleToTextHeight(control.rect, textHeight);
         HWND child = CreateWindowExW(
-            exStyle, windowClass, text.c_str(), style, scale(r.left), scale(r.top), scale(r.width),
-            scale(r.height), handle_,
+            exStyle, windowClass, text.c_str(), style, r.left, r.top, r.width, r.height, handle_,
             reinterpret_cast<HMENU>(static_cast<INT_PTR>(eolica::FormControlId(i))), instance, nullptr);
         if (child == nullptr) {
             DestroyWindow(handle_);
