@@ -9,12 +9,6 @@
 namespace eolica::batch {
 namespace {
 
-// Exponent digits stop counting here, as in the number reader: far beyond
-// any decimal scale that matters and beyond any text's length.
-constexpr std::int64_t kExponentSaturation = std::int64_t{1} << 62;
-// From this decimal scale on, the value is infinity or zero whatever the
-// mantissa holds.
-constexpr std::int64_t kScaleLimit = 5120;
 // Past about 4933 significant digits the folded mantissa is beyond the
 // extended range. The digits kept are tested against it at this length
 // (and at each doubling, should the test ever fail).
@@ -119,8 +113,8 @@ std::string NumberScanner::CalculationText() const {
     // Exponent and digit count are far inside 64 bits: one is saturated at
     // 2^62, the other at most the text's length.
     const std::int64_t scale =
-        std::clamp((exponentNegative_ ? -exponent_ : exponent_) - fractionDigits_, -kScaleLimit,
-                   kScaleLimit);
+        std::clamp((exponentNegative_ ? -exponent_ : exponent_) - fractionDigits_, std::int64_t{-kScaleLimit},
+                   std::int64_t{kScaleLimit});
     std::string text = negative_ ? "-" : "";
     text += significantDigits_.empty() ? "0" : significantDigits_;
     text += 'e';

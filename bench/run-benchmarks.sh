@@ -152,7 +152,7 @@ CASES
         fast=()
         [ -f /usr/include/fast_float/fast_float.h ] && fast=(-DEOLICA_BENCH_FAST_FLOAT=1)
         build_loop() {  # calc folder, output
-            c++ -std=c++20 -O3 -DNDEBUG "${fast[@]}" -I"$1" -I"$ROOT/bench" "$ROOT/bench/OperationLoop.cpp" \
+            c++ -std=c++20 -O3 -DNDEBUG "${fast[@]}" -I"$1" -I"$1/include" -I"$ROOT/bench" "$ROOT/bench/OperationLoop.cpp" \
                 $(find "$1" -name '*.cpp' -not -path '*/tests/*') -o "$2"
         }
         build_loop "$before/calc" "$before/eolica-operation-loop"

@@ -5,8 +5,9 @@
 //
 // The names: ScaleByPowerOfTen(x, n) is x × 10^n with the scaling's
 // factors; DivideByPowerOfTen(x, n) is x / 10^n rounded, one factor;
-// FloorDivideByPowerOfTen(v, n) an integer's quotient, floored;
-// ExactQuotientByPowerOfTen (the reader's) an integer's exact quotient.
+// FloorDivideByPowerOfTen(v, n) an integer's quotient, floored (the
+// writer's); ExactQuotientByPowerOfTen(a, n) an integer's exact quotient,
+// when there is one (the reader's).
 #pragma once
 
 #include <array>
@@ -17,13 +18,10 @@
 #include <iterator>
 
 #include "Extended.h"
+#include "NumberText.h"
 #include "internal/Arithmetic.h"
 
 namespace eolica {
-
-/// The largest |n| + 1 ScaleByPowerOfTen takes: from this magnitude on
-/// the reader gives infinity or zero outright, without scaling.
-inline constexpr int kScaleLimit = 5120;
 
 /// 10^n for n in 0..31: the extended value nearest to the exact power.
 /// Example: PowerOfTen(1) is {false, 0x4002, 0xA000000000000000}.
@@ -39,7 +37,7 @@ Extended PowerOfTenBy512(int k);
 
 /// x × 10^n (n >= 0) or x / 10^-n (n < 0), with up to three factors applied
 /// in this order: 10^(|n| mod 32), then 10^(32 × ((|n| div 32) mod 16)) when
-/// not 1, then 10^(512 × (|n| div 512)) when not 1. Needs |n| < 5120
+/// not 1, then 10^(512 × (|n| div 512)) when not 1. Needs |n| < kScaleLimit
 /// (asserted). Throws EOverflow as Multiply does.
 /// Example: ScaleByPowerOfTen(15, -1) is the extended value nearest to 1.5.
 Extended ScaleByPowerOfTen(Extended x, int n);
@@ -47,40 +45,40 @@ Extended ScaleByPowerOfTen(Extended x, int n);
 namespace internal {
 
 // 10^0 to 10^31, the nearest extended values: the scaling's first factor.
-    inline constexpr Extended kPowersOfTen[32] = {
-        Extended(false, 0x3FFF, 0x8000000000000000ULL),  // 10^0
-        Extended(false, 0x4002, 0xA000000000000000ULL),  // 10^1
-        Extended(false, 0x4005, 0xC800000000000000ULL),  // 10^2
-        Extended(false, 0x4008, 0xFA00000000000000ULL),  // 10^3
-        Extended(false, 0x400C, 0x9C40000000000000ULL),  // 10^4
-        Extended(false, 0x400F, 0xC350000000000000ULL),  // 10^5
-        Extended(false, 0x4012, 0xF424000000000000ULL),  // 10^6
-        Extended(false, 0x4016, 0x9896800000000000ULL),  // 10^7
-        Extended(false, 0x4019, 0xBEBC200000000000ULL),  // 10^8
-        Extended(false, 0x401C, 0xEE6B280000000000ULL),  // 10^9
-        Extended(false, 0x4020, 0x9502F90000000000ULL),  // 10^10
-        Extended(false, 0x4023, 0xBA43B74000000000ULL),  // 10^11
-        Extended(false, 0x4026, 0xE8D4A51000000000ULL),  // 10^12
-        Extended(false, 0x402A, 0x9184E72A00000000ULL),  // 10^13
-        Extended(false, 0x402D, 0xB5E620F480000000ULL),  // 10^14
-        Extended(false, 0x4030, 0xE35FA931A0000000ULL),  // 10^15
-        Extended(false, 0x4034, 0x8E1BC9BF04000000ULL),  // 10^16
-        Extended(false, 0x4037, 0xB1A2BC2EC5000000ULL),  // 10^17
-        Extended(false, 0x403A, 0xDE0B6B3A76400000ULL),  // 10^18
-        Extended(false, 0x403E, 0x8AC7230489E80000ULL),  // 10^19
-        Extended(false, 0x4041, 0xAD78EBC5AC620000ULL),  // 10^20
-        Extended(false, 0x4044, 0xD8D726B7177A8000ULL),  // 10^21
-        Extended(false, 0x4048, 0x878678326EAC9000ULL),  // 10^22
-        Extended(false, 0x404B, 0xA968163F0A57B400ULL),  // 10^23
-        Extended(false, 0x404E, 0xD3C21BCECCEDA100ULL),  // 10^24
-        Extended(false, 0x4052, 0x84595161401484A0ULL),  // 10^25
-        Extended(false, 0x4055, 0xA56FA5B99019A5C8ULL),  // 10^26
-        Extended(false, 0x4058, 0xCECB8F27F4200F3AULL),  // 10^27
-        Extended(false, 0x405C, 0x813F3978F8940984ULL),  // 10^28
-        Extended(false, 0x405F, 0xA18F07D736B90BE5ULL),  // 10^29
-        Extended(false, 0x4062, 0xC9F2C9CD04674EDFULL),  // 10^30
-        Extended(false, 0x4065, 0xFC6F7C4045812296ULL),  // 10^31
-    };
+inline constexpr Extended kPowersOfTen[32] = {
+    Extended(false, 0x3FFF, 0x8000000000000000ULL),  // 10^0
+    Extended(false, 0x4002, 0xA000000000000000ULL),  // 10^1
+    Extended(false, 0x4005, 0xC800000000000000ULL),  // 10^2
+    Extended(false, 0x4008, 0xFA00000000000000ULL),  // 10^3
+    Extended(false, 0x400C, 0x9C40000000000000ULL),  // 10^4
+    Extended(false, 0x400F, 0xC350000000000000ULL),  // 10^5
+    Extended(false, 0x4012, 0xF424000000000000ULL),  // 10^6
+    Extended(false, 0x4016, 0x9896800000000000ULL),  // 10^7
+    Extended(false, 0x4019, 0xBEBC200000000000ULL),  // 10^8
+    Extended(false, 0x401C, 0xEE6B280000000000ULL),  // 10^9
+    Extended(false, 0x4020, 0x9502F90000000000ULL),  // 10^10
+    Extended(false, 0x4023, 0xBA43B74000000000ULL),  // 10^11
+    Extended(false, 0x4026, 0xE8D4A51000000000ULL),  // 10^12
+    Extended(false, 0x402A, 0x9184E72A00000000ULL),  // 10^13
+    Extended(false, 0x402D, 0xB5E620F480000000ULL),  // 10^14
+    Extended(false, 0x4030, 0xE35FA931A0000000ULL),  // 10^15
+    Extended(false, 0x4034, 0x8E1BC9BF04000000ULL),  // 10^16
+    Extended(false, 0x4037, 0xB1A2BC2EC5000000ULL),  // 10^17
+    Extended(false, 0x403A, 0xDE0B6B3A76400000ULL),  // 10^18
+    Extended(false, 0x403E, 0x8AC7230489E80000ULL),  // 10^19
+    Extended(false, 0x4041, 0xAD78EBC5AC620000ULL),  // 10^20
+    Extended(false, 0x4044, 0xD8D726B7177A8000ULL),  // 10^21
+    Extended(false, 0x4048, 0x878678326EAC9000ULL),  // 10^22
+    Extended(false, 0x404B, 0xA968163F0A57B400ULL),  // 10^23
+    Extended(false, 0x404E, 0xD3C21BCECCEDA100ULL),  // 10^24
+    Extended(false, 0x4052, 0x84595161401484A0ULL),  // 10^25
+    Extended(false, 0x4055, 0xA56FA5B99019A5C8ULL),  // 10^26
+    Extended(false, 0x4058, 0xCECB8F27F4200F3AULL),  // 10^27
+    Extended(false, 0x405C, 0x813F3978F8940984ULL),  // 10^28
+    Extended(false, 0x405F, 0xA18F07D736B90BE5ULL),  // 10^29
+    Extended(false, 0x4062, 0xC9F2C9CD04674EDFULL),  // 10^30
+    Extended(false, 0x4065, 0xFC6F7C4045812296ULL),  // 10^31
+};
 
 /// The Reciprocal of each kPowersOfTen significand.
 inline constexpr std::array<std::uint64_t, 32> kPowerOfTenReciprocals = [] {
@@ -147,6 +145,39 @@ EOLICA_INLINE std::uint64_t FloorDivideByPowerOfTen(std::uint64_t value, std::si
     std::uint64_t quotient = MultiplyWide(value, kExactProductLimits[n]).hi;
     if (value - quotient * power >= power) ++quotient;
     return quotient;
+}
+
+// For 5^n, n in 0..19 (odd, below 2^64): its inverse modulo 2^64 and the
+// largest multiple's quotient, floor((2^64 - 1) / 5^n). An a is a multiple
+// of 5^n exactly when a × inverse modulo 2^64 is at most that quotient, and
+// the product is then a / 5^n (Granlund and Montgomery, "Division by
+// invariant integers using multiplication", 1994, section 9).
+struct FivePower {
+    std::uint64_t inverse = 0, limit = 0;
+};
+inline constexpr std::array<FivePower, 20> kFivePowers = [] {
+    std::array<FivePower, 20> powers{};
+    std::uint64_t p = 1;
+    for (FivePower& power : powers) {
+        std::uint64_t inverse = p;  // right to 3 bits; each step doubles them
+        for (int i = 0; i < 5; ++i) inverse *= 2 - p * inverse;
+        power = {inverse, UINT64_MAX / p};
+        p *= 5;
+    }
+    return powers;
+}();
+
+/// a / 10^n, for a >= 1 and n in 0..19, when 5^n divides a: then it is
+/// exactly (a / 5^n) × 2^-n, and a / 5^n is a × (the inverse of 5^n modulo
+/// 2^64), told by that product being at most the largest multiple's
+/// quotient. Else false. Example: 725 and 1 give 72.5; 723 and 1 give false.
+EOLICA_INLINE bool ExactQuotientByPowerOfTen(std::uint64_t a, std::size_t n, Extended& value) {
+    assert(a != 0 && n < kFivePowers.size());
+    const std::uint64_t q = a * kFivePowers[n].inverse;
+    if (q > kFivePowers[n].limit) return false;
+    value = Extended::FromUnsigned(q);  // q >= 1: at least 2^0, so the exponent stays normal
+    value.exponent = static_cast<std::uint16_t>(value.exponent - n);
+    return true;
 }
 
 }  // namespace internal

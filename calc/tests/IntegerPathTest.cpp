@@ -4,8 +4,8 @@
 // operations (fold each digit as accumulator × 10 + digit, scale by the
 // power of ten, multiply by 10^17 and round) and require the same bits,
 // around every boundary where the integer paths hand over to the general
-// ones: 19 and 20 digits, scales of -19 and -20, four and five exponent
-// digits, m near 2^-64, 10 and 16, exact halves.
+// ones: 19 and 20 digits, scales of -19 and -20, long exponents, m near
+// 2^-64, 10 and 16, exact halves.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -14,10 +14,75 @@
 
 #include "ExtendedBits.h"
 #include "NumberText.h"
+#include "internal/DecimalExpansion.h"
 #include "internal/PowersOfTen.h"
 
 namespace eolica {
 namespace {
+
+using internal::DecimalExpansion;
+using internal::ExpandDecimal;
+using internal::kExpansionDigits;
+using internal::kMaxFixedExponent;
+
+// The expansion's digit string: its integer padded to 18 digits (19 from
+// 10^18 on, the leading "1").
+std::string DigitString(const DecimalExpansion& e) {
+    std::string digits = std::to_string(e.integer);
+    if (digits.size() < static_cast<std::size_t>(kExpansionDigits)) {
+        digits.insert(0, static_cast<std::size_t>(kExpansionDigits) - digits.size(), '0');
+    }
+    return digits;
+}
+
+// Adds 1 at digits[last], carrying to the left; true when the carry runs
+// out of the first digit.
+bool RoundUpAt(std::string& digits, std::size_t last) {
+    for (std::size_t i = last + 1; i-- > 0;) {
+        if (digits[i] != '9') {
+            ++digits[i];
+            return false;
+        }
+        digits[i] = '0';
+    }
+    return true;
+}
+
+// Fixed notation made on the digit string, character by character: the
+// D + 1 integer digits (one more with the leading "1") and the decimals,
+// zeros past the string, rounded half up by the next digit.
+std::string FixedFromDigitString(const DecimalExpansion& e, int decimals) {
+    std::string digits = DigitString(e);
+    const std::size_t integerCount =
+        static_cast<std::size_t>(e.exponent + 1) + digits.size() - static_cast<std::size_t>(kExpansionDigits);
+    const std::size_t printed = integerCount + static_cast<std::size_t>(decimals);
+    if (digits.size() < printed + 1) digits.resize(printed + 1, '0');
+    const char next = digits[printed];
+    digits.resize(printed);
+    std::size_t integerDigits = integerCount;
+    if (next >= '5' && RoundUpAt(digits, printed - 1)) {
+        digits.insert(digits.begin(), '1');
+        ++integerDigits;
+    }
+    if (decimals > 0) digits.insert(integerDigits, ".");
+    return (e.negative ? "-" : "") + digits;
+}
+
+// The scientific form made on the digit string: two digits rounded half up
+// by the third, the exponent D, one more for the leading "1" and one more
+// for a carry out of the two.
+std::string ScientificFromDigitString(const DecimalExpansion& e) {
+    const std::string digits = DigitString(e);
+    std::string head = digits.substr(0, 2);
+    int exponent = e.exponent + static_cast<int>(digits.size()) - kExpansionDigits;
+    if (digits[2] >= '5' && RoundUpAt(head, 1)) {
+        head = "10";
+        ++exponent;
+    }
+    std::string power = std::to_string(exponent < 0 ? -exponent : exponent);
+    power.insert(0, 4 - power.size(), '0');
+    return std::string(e.negative ? "-" : " ") + head[0] + "." + head[1] + "E" + (exponent < 0 ? "-" : "+") + power;
+}
 
 // The value of a valid text of digits, an optional point and an optional
 // exponent, as the reader's steps define it, with extended operations only.
@@ -74,17 +139,19 @@ TEST(ReadNumberIntegerPath, GivesTheBitsOfTheFoldAndScaleSteps) {
 TEST(ReadNumberIntegerPath, FoldsTwentyDigitsAroundTheTopOf64Bits) {
     // Twenty digits D stay an exact integer while D <= 2^64 - 7 (one more
     // digit could still be folded onto the first 19); the reader tells that
-    // from the first digit and D modulo 2^64. Every side of that edge, with
-    // leading zeros, with the point at every place and with scales that
-    // take the integer and the general paths.
+    // from the first significant digit and D modulo 2^64. Every side of
+    // that edge, with leading zeros (in the string and before it), with the
+    // point at every place and with scales that take the integer and the
+    // general paths.
     const std::vector<std::string> twenty = {
         "18446744073709551609", "18446744073709551610", "18446744073709551615", "18446744073709551616",
         "18446744073709551617", "18446744073709551599", "10000000000000000000", "10000000000000000001",
         "19999999999999999999", "11553255926290448384", "11553255926290448383", "09999999999999999999",
         "00000000000000000001", "00000000000000000000", "20000000000000000000", "29999999999999999999",
         "99999999999999999999", "01844674407370955161"};
-    for (const std::string& digits : twenty) {
-        for (int pointAt = -1; pointAt <= 20; ++pointAt) {
+    for (const std::string& significant : twenty) {
+        const std::string digits = (significant[0] == '1' ? "000" : "") + significant;
+        for (int pointAt = -1; pointAt <= static_cast<int>(digits.size()); ++pointAt) {
             std::string mantissa = digits;
             if (pointAt >= 0) mantissa.insert(static_cast<std::size_t>(pointAt), ".");
             for (const int exponent : {0, 3, -3, 19, -19, 20, -40, 4000, -4000}) {
@@ -159,9 +226,9 @@ TEST(DecimalExpansionIntegerPath, GivesTheDigitsOfTheRoundedProduct) {
         if (expected.size() < static_cast<std::size_t>(kExpansionDigits)) {
             expected.insert(0, static_cast<std::size_t>(kExpansionDigits) - expected.size(), '0');
         }
-        const DecimalDigits d = DecimalExpansion(m);
-        EXPECT_EQ(d.exponent, 0);
-        EXPECT_EQ(std::string(d.Digits()), expected) << Bits(m);
+        const DecimalExpansion e = ExpandDecimal(m);
+        EXPECT_EQ(e.exponent, 0);
+        EXPECT_EQ(DigitString(e), expected) << Bits(m);
     };
     // Below 10 the expansion is the rounded product of m itself; the
     // integer path covers 2^-64 to 10, the general one what lies below.
@@ -218,25 +285,25 @@ TEST(DecimalExpansionIntegerPath, ScalesByTheSameQuotientAsTheExtendedDivision) 
             }
             const std::uint64_t integer =
                 ToUnsigned(RoundToInteger(Multiply(m, PowerOfTen(kExpansionDigits - 1))));
-            const DecimalDigits d = DecimalExpansion(x);
-            EXPECT_EQ(d.exponent, exponent) << Bits(x);
-            EXPECT_EQ(d.negative, x.negative);
+            const DecimalExpansion e = ExpandDecimal(x);
+            EXPECT_EQ(e.exponent, exponent) << Bits(x);
+            EXPECT_EQ(e.negative, x.negative);
             std::string expected = std::to_string(integer);  // 19 digits from 10^18 on
             if (expected.size() < static_cast<std::size_t>(kExpansionDigits)) {
                 expected.insert(0, static_cast<std::size_t>(kExpansionDigits) - expected.size(), '0');
             }
-            EXPECT_EQ(std::string(d.Digits()), expected) << Bits(x);
+            EXPECT_EQ(DigitString(e), expected) << Bits(x);
         }
     }
 }
 
 TEST(WriteFixedIntegerPath, GivesTheTextOfTheRoundedDigitString) {
     // Fixed notation is cut and rounded from the 18-digit string; the
-    // writer does it on the expansion's integer for texts of up to 40
-    // digits. Both must give the same text on each side of its handovers
-    // (the deciding digit the last of the string or past it; 40 printed
-    // digits), for carries through every printed digit (9.995, 999.5),
-    // values below 1, negative values and both 18- and 19-digit strings.
+    // writer does it on the expansion's integer. Both must give the same
+    // text on each side of its handover (the deciding digit the last of the
+    // string or past it), for carries through every printed digit (9.995,
+    // 999.5), values below 1, negative values, both 18- and 19-digit
+    // strings and the longest texts.
     std::uint64_t state = 0xA0761D6478BD642FULL;
     std::vector<Extended> values;
     for (const char* text : {"9.995", "99.995", "999.5", "0.005", "0.0049", "0.5", "1.5", "9.5", "10", "15.5",
@@ -255,10 +322,13 @@ TEST(WriteFixedIntegerPath, GivesTheTextOfTheRoundedDigitString) {
         }
     }
     for (const Extended& x : values) {
-        const DecimalDigits d = DecimalExpansion(x);
-        if (d.exponent > kMaxFixedExponent) continue;
+        const DecimalExpansion e = ExpandDecimal(x);
+        if (e.exponent > kMaxFixedExponent) continue;
         for (int decimals = 0; decimals <= 22; ++decimals) {
-            EXPECT_EQ(WriteFixed(x, decimals), FormatFixed(d, decimals)) << Bits(x) << " " << decimals;
+            EXPECT_EQ(WriteFixed(x, decimals), FixedFromDigitString(e, decimals)) << Bits(x) << " " << decimals;
+        }
+        for (const int decimals : {37, 100, 216}) {
+            EXPECT_EQ(WriteFixed(x, decimals), FixedFromDigitString(e, decimals)) << Bits(x) << " " << decimals;
         }
     }
 }
@@ -285,9 +355,9 @@ TEST(WriteFixedIntegerPath, GivesTheScientificTextOfTheDigitString) {
     }
     for (const Extended& x : values) {
         for (const Extended& v : {x, Negate(x)}) {
-            const DecimalDigits d = DecimalExpansion(v);
-            ASSERT_GT(d.exponent, kMaxFixedExponent) << Bits(v);
-            EXPECT_EQ(WriteFixed(v, 2), FormatScientific(d)) << Bits(v);
+            const DecimalExpansion e = ExpandDecimal(v);
+            ASSERT_GT(e.exponent, kMaxFixedExponent) << Bits(v);
+            EXPECT_EQ(WriteFixed(v, 2), ScientificFromDigitString(e)) << Bits(v);
         }
     }
 }

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "ExtendedBits.h"
+#include "internal/DecimalExpansion.h"
 
 namespace eolica {
 namespace {
@@ -190,20 +191,41 @@ TEST(WriteFixedText, SwitchesToTheScientificFormFromTwoToThe120) {
     for (const auto& c : cases) EXPECT_EQ(c.text, WriteFixed(c.value, c.decimals)) << Bits(c.value);
 }
 
-DecimalDigits MakeDigits(bool negative, std::int32_t exponent, std::string_view digits) {
-    DecimalDigits d;
-    d.negative = negative;
-    d.exponent = exponent;
-    d.count = static_cast<std::int32_t>(digits.size());
-    std::copy(digits.begin(), digits.end(), d.digits.begin());
-    return d;
+using internal::DecimalExpansion;
+using internal::ExpandDecimal;
+
+// An expansion given by its digit string (18 digits, or 19 with the
+// leading "1"), as the tables below read best.
+DecimalExpansion MakeDigits(bool negative, std::int32_t exponent, const std::string& digits) {
+    return {negative, exponent, std::stoull(digits)};
 }
 
-std::string Describe(const DecimalDigits& d) {
-    return std::string(d.negative ? "-" : "+") + std::string(d.Digits()) + " D=" + std::to_string(d.exponent);
+// The expansion's digit string: its integer padded to 18 digits.
+std::string DigitString(const DecimalExpansion& e) {
+    std::string digits = std::to_string(e.integer);
+    if (digits.size() < static_cast<std::size_t>(internal::kExpansionDigits)) {
+        digits.insert(0, static_cast<std::size_t>(internal::kExpansionDigits) - digits.size(), '0');
+    }
+    return digits;
 }
 
-TEST(DecimalExpansionDigits, GivesEighteenDigitsAndTheExponent) {
+std::string Describe(const DecimalExpansion& e) {
+    return std::string(e.negative ? "-" : "+") + DigitString(e) + " D=" + std::to_string(e.exponent);
+}
+
+std::string PrintedFixed(const DecimalExpansion& e, int decimals) {
+    std::string text = "left over";
+    internal::PrintFixed(e, decimals, text);
+    return text;
+}
+
+std::string PrintedScientific(const DecimalExpansion& e) {
+    std::string text = "left over";
+    internal::PrintScientific(e, text);
+    return text;
+}
+
+TEST(ExpandDecimalDigits, GivesEighteenDigitsAndTheExponent) {
     const struct {
         Extended value;
         bool negative;
@@ -234,21 +256,21 @@ TEST(DecimalExpansionDigits, GivesEighteenDigitsAndTheExponent) {
         {Extended(true, 0x7FFE, ~std::uint64_t{0}), true, 4931, "1189731495357231765"},
     };
     for (const auto& c : cases) {
-        const DecimalDigits d = DecimalExpansion(c.value);
+        const DecimalExpansion e = ExpandDecimal(c.value);
         SCOPED_TRACE(Bits(c.value));
-        EXPECT_EQ(c.negative, d.negative);
-        EXPECT_EQ(c.exponent, d.exponent);
-        EXPECT_EQ(c.digits, d.Digits());
+        EXPECT_EQ(c.negative, e.negative);
+        EXPECT_EQ(c.exponent, e.exponent);
+        EXPECT_EQ(c.digits, DigitString(e));
     }
 }
 
 struct FormatCase {
-    DecimalDigits digits;
+    DecimalExpansion digits;
     int decimals;
     std::string text;
 };
 
-TEST(FormatFixedText, PrintsTheIntegerDigitsAndRoundsHalfUpOnTheDigits) {
+TEST(PrintFixedText, PrintsTheIntegerDigitsAndRoundsHalfUpOnTheDigits) {
     const std::string nines(18, '9');
     const FormatCase cases[] = {
         {MakeDigits(false, 0, "012500000000000000"), 2, "0.13"},
@@ -279,18 +301,18 @@ TEST(FormatFixedText, PrintsTheIntegerDigitsAndRoundsHalfUpOnTheDigits) {
         {MakeDigits(true, 35, "9999999999999999999"), 0, "-9999999999999999999" + std::string(18, '0')},
         {MakeDigits(false, 35, "9999999999999999999"), 216,
          "9999999999999999999" + std::string(18, '0') + "." + std::string(216, '0')},
-        // Decimals are cut to 0..216.
-        {MakeDigits(false, 0, "100000000000000000"), 216, "1." + std::string(216, '0')},
-        {MakeDigits(false, 0, "100000000000000000"), 217, "1." + std::string(216, '0')},
-        {MakeDigits(false, 0, "100000000000000000"), 100000, "1." + std::string(216, '0')},
-        {MakeDigits(false, 0, "150000000000000000"), -1, "2"},
+        // The point among the zeros past the string, and the longest texts.
+        {MakeDigits(false, 20, "1234567890123456789"), 3, "1234567890123456789000.000"},
+        {MakeDigits(true, 0, "100000000000000000"), 216, "-1." + std::string(216, '0')},
+        {MakeDigits(false, 0, "000000000000000001"), 216,
+         "0.00000000000000001" + std::string(199, '0')},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(c.text, FormatFixed(c.digits, c.decimals)) << Describe(c.digits) << " decimals " << c.decimals;
+        EXPECT_EQ(c.text, PrintedFixed(c.digits, c.decimals)) << Describe(c.digits) << " decimals " << c.decimals;
     }
 }
 
-TEST(FormatScientificText, WritesTwoDigitsAndAFourDigitExponent) {
+TEST(PrintScientificText, WritesTwoDigitsAndAFourDigitExponent) {
     const FormatCase cases[] = {
         {MakeDigits(false, 36, "160000000000000000"), 0, " 1.6E+0036"},
         {MakeDigits(true, 36, "160000000000000000"), 0, "-1.6E+0036"},
@@ -314,7 +336,7 @@ TEST(FormatScientificText, WritesTwoDigitsAndAFourDigitExponent) {
         {MakeDigits(true, -9999, "123000000000000000"), 0, "-1.2E-9999"},
         {MakeDigits(true, -1, "995000000000000000"), 0, "-1.0E+0000"},
     };
-    for (const auto& c : cases) EXPECT_EQ(c.text, FormatScientific(c.digits)) << Describe(c.digits);
+    for (const auto& c : cases) EXPECT_EQ(c.text, PrintedScientific(c.digits)) << Describe(c.digits);
 }
 
 TEST(NumberTextPreconditions, AreCheckedWhereAssertionsAreOn) {
@@ -322,13 +344,14 @@ TEST(NumberTextPreconditions, AreCheckedWhereAssertionsAreOn) {
     GTEST_SKIP() << "assertions are off in this build";
 #else
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_DEATH(DecimalExpansion(Extended::Infinity()), "");
-    EXPECT_DEATH(FormatFixed(MakeDigits(false, 36, "100000000000000000"), 2), "");
-    EXPECT_DEATH(FormatFixed(MakeDigits(false, -1, "100000000000000000"), 2), "");
-    EXPECT_DEATH(FormatFixed(MakeDigits(false, 0, "12345"), 2), "");
-    EXPECT_DEATH(FormatScientific(MakeDigits(false, 36, "1x0000000000000000")), "");
-    EXPECT_DEATH(FormatScientific(MakeDigits(false, 9998, "100000000000000000")), "");
-    EXPECT_DEATH(FormatScientific(MakeDigits(false, -10000, "100000000000000000")), "");
+    EXPECT_DEATH(ExpandDecimal(Extended::Infinity()), "");
+    EXPECT_DEATH(PrintedFixed(MakeDigits(false, 36, "100000000000000000"), 2), "");
+    EXPECT_DEATH(PrintedFixed(MakeDigits(false, -1, "100000000000000000"), 2), "");
+    EXPECT_DEATH(PrintedFixed(MakeDigits(false, 0, "100000000000000000"), 217), "");
+    EXPECT_DEATH(PrintedFixed(MakeDigits(false, 0, "2000000000000000000"), 2), "");
+    EXPECT_DEATH(PrintedScientific(MakeDigits(false, 36, "2000000000000000000")), "");
+    EXPECT_DEATH(PrintedScientific(MakeDigits(false, 9998, "100000000000000000")), "");
+    EXPECT_DEATH(PrintedScientific(MakeDigits(false, -10000, "100000000000000000")), "");
 #endif
 }
 

@@ -1,0 +1,273 @@
+// SPDX-License-Identifier: MIT
+// The number reader: one scan of the text, then one chain of value steps.
+#include "NumberText.h"
+
+#include "internal/Arithmetic.h"
+#include "internal/Inline.h"
+#include "internal/PowersOfTen.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace eolica {
+
+using namespace internal;
+
+namespace {
+
+// Eight bytes from `at` as one word, the first byte lowest, whatever the
+// host's byte order (compilers make this one load where they can).
+std::uint64_t LoadEight(const char* at) {
+    std::uint64_t word = 0;
+    for (int i = 0; i < 8; ++i) word |= std::uint64_t{static_cast<unsigned char>(at[i])} << (8 * i);
+    return word;
+}
+
+// Whether every byte of the word is a digit "0" to "9": each byte's high
+// half is 3, before and after adding 6. A byte that carries into the next
+// one (0xFA and above) fails by its own high half.
+bool IsEightDigits(std::uint64_t word) {
+    constexpr std::uint64_t kHigh = 0xF0F0F0F0F0F0F0F0;
+    return ((word & kHigh) | (((word + 0x0606060606060606) & kHigh) >> 4)) == 0x3333333333333333;
+}
+
+// The eight digits of the word, the first byte the most significant, as
+// one integer below 10^8: pairs of digits in the even bytes, then pairs of
+// pairs in the 32-bit halves.
+std::uint64_t EightDigitValue(std::uint64_t word) {
+    word -= 0x3030303030303030;
+    word = word * 10 + (word >> 8);  // byte 2k: 10 d(2k) + d(2k+1), at most 99
+    constexpr std::uint64_t kPairs = 0x000000FF000000FF;
+    constexpr std::uint64_t kHundreds = 100 + (std::uint64_t{1000000} << 32);
+    constexpr std::uint64_t kUnits = 1 + (std::uint64_t{10000} << 32);
+    return ((word & kPairs) * kHundreds + ((word >> 16) & kPairs) * kUnits) >> 32;
+}
+
+// A byte less "0", unsigned: below 10 for a digit only.
+std::uint64_t DigitOf(char c) { return std::uint64_t{static_cast<unsigned char>(c)} - '0'; }
+
+// Where a run of digits ends and the fold so far.
+struct Run {
+    const char* end;
+    std::uint64_t value;
+};
+
+// Folds the digits from `p` on into `value` (value × 10 + digit, wrapping
+// modulo 2^64) and returns where they end; with kEights, eight at a time
+// while eight characters remain.
+template <bool kEights>
+EOLICA_INLINE Run FoldRun(const char* p, const char* end, std::uint64_t value) {
+    if constexpr (kEights) {
+        while (end - p >= 8) {
+            const std::uint64_t word = LoadEight(p);
+            if (!IsEightDigits(word)) break;
+            value = value * 100000000 + EightDigitValue(word);
+            p += 8;
+        }
+    }
+    for (std::uint64_t d; p != end && (d = DigitOf(*p)) < 10; ++p) value = value * 10 + d;
+    return {p, value};
+}
+
+// The most mantissa digits whose fold is exact whatever they are.
+constexpr std::ptrdiff_t kExactDigits = 19;
+
+// What the scan finds in a number text.
+struct ScannedNumber {
+    std::uint64_t digits = 0;        // the mantissa digits' fold, modulo 2^64
+    std::int64_t scale = 0;          // the exponent less the digits after the point
+    const char* integer = nullptr;   // where the mantissa starts
+    std::ptrdiff_t integerCount = 0; // digits before the point
+    std::ptrdiff_t fractionCount = 0;
+    bool negative = false;
+    std::int64_t code = 0;           // 0, or the 1-based position of the misfit
+
+    std::ptrdiff_t Count() const { return integerCount + fractionCount; }
+};
+
+// The one scan of the number syntax: blanks, an optional sign, digits with
+// an optional "." and more digits, an optional exponent ("e" or "E",
+// optional sign, at least one digit), and the end. At least one character
+// must follow the blanks and the sign. On a misfit the code is set and the
+// digits are those read before it; the scale is then 0. With kEights, runs
+// of digits are folded eight at a time (for texts of eight characters and
+// more, where such runs can be).
+// Example: " -72.5e1" gives digits 725, scale 0, counts 2 and 1, negative.
+template <bool kEights>
+EOLICA_INLINE void Scan(std::string_view text, ScannedNumber& s) {
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    const char* p = begin;
+    auto fail = [&](const char* at) { s.code = (at - begin) + 1; };
+    while (p != end && *p == ' ') ++p;
+    if (p != end && (*p == '+' || *p == '-')) {
+        s.negative = *p == '-';
+        ++p;
+    }
+    s.integer = p;
+    if (p == end) return fail(p);
+    Run run = FoldRun<kEights>(p, end, 0);
+    p = run.end;
+    s.integerCount = p - s.integer;
+    if (p != end && *p == '.') {
+        const char* const fraction = ++p;
+        run = FoldRun<kEights>(p, end, run.value);
+        p = run.end;
+        s.fractionCount = p - fraction;
+    }
+    s.digits = run.value;
+    std::int64_t exponent = 0;
+    if (p != end && (*p == 'E' || *p == 'e')) {
+        ++p;
+        bool exponentNegative = false;
+        if (p != end && (*p == '+' || *p == '-')) {
+            exponentNegative = *p == '-';
+            ++p;
+        }
+        if (p == end || DigitOf(*p) >= 10) return fail(p);
+        for (std::uint64_t d; p != end && (d = DigitOf(*p)) < 10; ++p) {
+            exponent = exponent > (kExponentSaturation - 9) / 10 ? kExponentSaturation
+                                                                  : exponent * 10 + static_cast<std::int64_t>(d);
+        }
+        if (exponentNegative) exponent = -exponent;
+    }
+    if (p != end) return fail(p);
+    // Both terms are far inside the 64-bit range: the exponent saturated at
+    // 2^62, the digit count at most the text's length.
+    s.scale = exponent - s.fractionCount;
+}
+
+// The result of a number read in full: the magnitude with the text's sign
+// and code 0, written field by field (assembled on the stack and copied,
+// it would be read back by one wide load right after narrow stores, which
+// waits for them).
+EOLICA_INLINE ReadResult SignedResult(const Extended& magnitude, bool negative) {
+    ReadResult result;
+    result.value.negative = magnitude.negative != negative;
+    result.value.exponent = magnitude.exponent;
+    result.value.significand = magnitude.significand;
+    return result;
+}
+
+// The first steps of the chain, on integers: the folded digits scaled by
+// 10^scale when the integers give the one correctly rounded result. In
+// order: the exact integer (no scale); the exact product by 10^n (n below
+// 20) when it fits 64 bits; the exact quotient by 10^n when 5^n divides
+// the digits; the rounded quotient by 10^n (n below 20), one division with
+// the power's reciprocal. False for the other scales. Each is the result the
+// general scaling's single factor gives. Example: 725 and -1 give 72.5;
+// 723 and -1 the extended value nearest to 72.3.
+EOLICA_INLINE bool IntegerSteps(std::uint64_t digits, std::int64_t scale, Extended& value) {
+    if (scale == 0) {
+        value = Extended::FromUnsigned(digits);
+        return true;
+    }
+    if (scale > 0) {
+        if (scale >= static_cast<std::int64_t>(kExactPowersOfTen.size())) return false;
+        const auto k = static_cast<std::size_t>(scale);
+        if (digits > kExactProductLimits[k]) return false;
+        value = Extended::FromUnsigned(digits * kExactPowersOfTen[k]);
+        return true;
+    }
+    if (scale <= -static_cast<std::int64_t>(kExactPowersOfTen.size()) || digits == 0) return false;
+    const auto n = static_cast<std::size_t>(-scale);
+    if (ExactQuotientByPowerOfTen(digits, n, value)) return true;
+    value = DivideByPowerOfTen(digits, n);
+    return true;
+}
+
+// The largest folded integer that one more digit keeps below 2^64.
+constexpr std::uint64_t kExactFoldLimit = (UINT64_MAX - 9) / 10;
+
+// The mantissa's digits folded as accumulator × 10 + digit, each operation
+// in extended precision. While the accumulator stays below 2^64 every such
+// step is exact, so plain integers give the same bits; `exact` then holds
+// the accumulator as an integer and `isExact` is true. Leading zeros leave
+// the accumulator at 0; up to 19 digits after them, the scan's own fold is
+// exact.
+Extended FoldDigits(const ScannedNumber& s, std::uint64_t& exact, bool& isExact) {
+    isExact = true;
+    exact = s.digits;
+    const std::string_view integerDigits(s.integer, static_cast<std::size_t>(s.integerCount));
+    const std::string_view fractionDigits(s.integer + s.integerCount + 1, static_cast<std::size_t>(s.fractionCount));
+    std::string_view rest[2] = {integerDigits, fractionDigits};
+    for (std::string_view& digits : rest) {
+        while (!digits.empty() && digits.front() == '0') digits.remove_prefix(1);
+        if (!digits.empty()) break;
+    }
+    const std::size_t significant = rest[0].size() + rest[1].size();
+    if (significant <= kExactDigits) return Extended::FromUnsigned(exact);
+    // Twenty significant digits D are at least 2 × 10^19 > 2^64 when the
+    // first is 2 or more. Starting with 1, D is below 2 × 10^19 < 2^65: when
+    // it reaches 2^64 the wrapped D - 2^64 is below 10^19, so D < 2^64
+    // exactly when the fold is 10^19 or more. The integer fold stays exact
+    // up to D <= 2^64 - 7, where the first 19 digits are at most
+    // kExactFoldLimit.
+    const char first = rest[0].empty() ? rest[1].front() : rest[0].front();
+    if (significant == kExactDigits + 1 && first == '1' && exact >= kExactPowersOfTen[kExactDigits] &&
+        exact <= UINT64_MAX - 6) {
+        return Extended::FromUnsigned(exact);
+    }
+    exact = 0;
+    Extended accumulator;
+    const Extended ten = Extended::FromUnsigned(10);
+    for (const std::string_view digits : {integerDigits, fractionDigits}) {
+        for (const char c : digits) {
+            const std::uint64_t digit = DigitOf(c);
+            if (isExact && exact <= kExactFoldLimit) {
+                exact = exact * 10 + digit;
+                continue;
+            }
+            if (isExact) {
+                accumulator = Extended::FromUnsigned(exact);
+                isExact = false;
+            }
+            accumulator = Add(Multiply(accumulator, ten), Extended::FromUnsigned(digit));
+        }
+    }
+    return isExact ? Extended::FromUnsigned(exact) : accumulator;
+}
+
+// Everything ReadNumber does not finish on its first steps: a misfit's
+// partial value, more than 19 digits, and the scales the integers do not
+// give, through the rest of the chain: the limits of the decimal exponent,
+// the integer steps when the fold is exact, then the general scaling.
+[[gnu::noinline]] ReadResult ReadRest(const ScannedNumber& s) {
+    std::uint64_t exact = 0;
+    bool isExact = false;
+    const Extended folded = FoldDigits(s, exact, isExact);
+    if (s.code != 0) return {folded, s.code};
+    const std::int64_t n = s.scale;
+    Extended value;
+    if (n >= kScaleLimit) {
+        value = Extended::Infinity();
+    } else if (n <= -kScaleLimit) {
+        value = Extended();
+    } else if (!(isExact && IntegerSteps(exact, n, value))) {
+        // With no scale the one factor would be 10^0 = 1, and the folded
+        // digits (zero or a normal value) times 1 are themselves: skipped.
+        value = n == 0 ? folded : ScaleByPowerOfTen(folded, static_cast<int>(n));
+    }
+    return SignedResult(value, s.negative);
+}
+
+}  // namespace
+
+ReadResult ReadNumber(std::string_view text) {
+    ScannedNumber s;
+    if (text.size() < 8) {
+        Scan<false>(text, s);
+    } else {
+        Scan<true>(text, s);
+    }
+    Extended value;
+    if (s.code == 0 && s.Count() <= kExactDigits && IntegerSteps(s.digits, s.scale, value)) {
+        return SignedResult(value, s.negative);
+    }
+    // A copy for the call, so that the scan above stays in registers.
+    const ScannedNumber scanned = s;
+    return ReadRest(scanned);
+}
+
+}  // namespace eolica

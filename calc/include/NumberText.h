@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: MIT
+// Conversions between 8-bit number texts and extended values. Both are
+// independent of any locale: the decimal separator is always ".", and there
+// is no digit grouping.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "Extended.h"
+
+namespace eolica {
+
+/// What ReadNumber gives: the value, always, and the code: 0 when the whole
+/// text is a number, else the 1-based position of the first character that
+/// does not fit (the text's length + 1 when the text ended where a character
+/// was still required). The code is 64-bit so that no text length can
+/// overflow it.
+struct ReadResult {
+    Extended value;
+    std::int64_t code = 0;
+};
+
+/// From this decimal scale on, in magnitude (the exponent less the digits
+/// after the point), a number reads as infinity or zero outright, whatever
+/// its digits.
+inline constexpr int kScaleLimit = 5120;
+
+/// The reader stops counting exponent digits at this magnitude: far beyond
+/// kScaleLimit and beyond any text's length, so that the exponent less the
+/// digits after the point never overflows.
+inline constexpr std::int64_t kExponentSaturation = std::int64_t{1} << 62;
+
+/// Reads a number: blanks, an optional sign, digits with an optional "."
+/// and more digits, an optional exponent ("e" or "E", optional sign, at
+/// least one digit), and nothing after it. On failure the value is the
+/// mantissa digits read so far as one whole number, unsigned and unscaled.
+/// A decimal scale of kScaleLimit or more in magnitude gives infinity or
+/// zero. Throws EOverflow when the value is beyond the extended range.
+///
+/// Examples: "12." gives 12, code 0; " 10" gives 10, code 0; "7,5" gives 7,
+/// code 2; "1.5e+x" gives 15, code 6; "-" gives 0, code 2; "e5" gives 0,
+/// code 0; "0e5120" gives infinity, code 0.
+ReadResult ReadNumber(std::string_view text);
+
+/// The largest number of decimals WriteFixed writes; more is cut to it.
+inline constexpr int kMaxDecimals = 216;
+
+/// Writes x in fixed notation with the given decimals (0 to 216; more is
+/// cut to 216, less taken as 0). The magnitude is brought below 16 by
+/// powers of ten and rounded to 18 significant digits; those are then
+/// rounded half up to the decimals, not x itself. From 2^120 on the text is
+/// the scientific form instead, always 10 characters: a blank or "-", two
+/// digits around a ".", "E", the exponent's sign and four digits. A
+/// negative x keeps its "-" even when every digit printed is 0. Infinities
+/// and NaNs, which no stored value can be, are written "INF", "-INF" and
+/// "NAN".
+///
+/// Examples: WriteFixed(0.125, 2) gives "0.13"; WriteFixed(-0.001, 2) gives
+/// "-0.00"; WriteFixed(1.6e36, 2) gives " 1.6E+0036".
+std::string WriteFixed(const Extended& x, int decimals);
+
+/// The same text written into out, replacing what it held and reusing its
+/// storage. Example: WriteFixed(0.125, 2, out) leaves "0.13" in out.
+void WriteFixed(const Extended& x, int decimals, std::string& out);
+
+}  // namespace eolica
