@@ -85,8 +85,7 @@ void NumberScanner::Feed(std::string_view bytes) {
                     state_ = State::kFailed;
                     break;
                 }
-                exponent_ = exponent_ > (kExponentSaturation - 9) / 10 ? kExponentSaturation
-                                                                        : exponent_ * 10 + (c - '0');
+                exponent_ = ExponentWithDigit(exponent_, c - '0');
                 state_ = State::kExponentDigits;
                 break;
         }

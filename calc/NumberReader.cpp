@@ -127,8 +127,7 @@ EOLICA_INLINE void Scan(std::string_view text, ScannedNumber& s) {
         }
         if (p == end || DigitOf(*p) >= 10) return fail(p);
         for (std::uint64_t d; p != end && (d = DigitOf(*p)) < 10; ++p) {
-            exponent = exponent > (kExponentSaturation - 9) / 10 ? kExponentSaturation
-                                                                  : exponent * 10 + static_cast<std::int64_t>(d);
+            exponent = ExponentWithDigit(exponent, static_cast<std::int64_t>(d));
         }
         if (exponentNegative) exponent = -exponent;
     }

@@ -32,6 +32,14 @@ inline constexpr int kScaleLimit = 5120;
 /// digits after the point never overflows.
 inline constexpr std::int64_t kExponentSaturation = std::int64_t{1} << 62;
 
+/// An exponent's magnitude with one more digit (0 to 9) after it, as the
+/// reader counts exponent digits: at most kExponentSaturation.
+/// Example: ExponentWithDigit(12, 3) is 123;
+/// ExponentWithDigit(kExponentSaturation, 7) is kExponentSaturation.
+constexpr std::int64_t ExponentWithDigit(std::int64_t magnitude, std::int64_t digit) {
+    return magnitude > (kExponentSaturation - 9) / 10 ? kExponentSaturation : magnitude * 10 + digit;
+}
+
 /// Reads a number: blanks, an optional sign, digits with an optional "."
 /// and more digits, an optional exponent ("e" or "E", optional sign, at
 /// least one digit), and nothing after it. On failure the value is the
