@@ -298,9 +298,9 @@ TEST(PrintFixedText, PrintsTheIntegerDigitsAndRoundsHalfUpOnTheDigits) {
         // The widest texts: 37 integer digits, the last 18 of them past
         // the string, so nothing rounds.
         {MakeDigits(false, 35, "1329227995784915873"), 2, "1329227995784915873000000000000000000.00"},
-        {MakeDigits(true, 35, "9999999999999999999"), 0, "-9999999999999999999" + std::string(18, '0')},
-        {MakeDigits(false, 35, "9999999999999999999"), 216,
-         "9999999999999999999" + std::string(18, '0') + "." + std::string(216, '0')},
+        {MakeDigits(true, 35, "1599999999999999999"), 0, "-1599999999999999999" + std::string(18, '0')},
+        {MakeDigits(false, 35, "1599999999999999999"), 216,
+         "1599999999999999999" + std::string(18, '0') + "." + std::string(216, '0')},
         // The point among the zeros past the string, and the longest texts.
         {MakeDigits(false, 20, "1234567890123456789"), 3, "1234567890123456789000.000"},
         {MakeDigits(true, 0, "100000000000000000"), 216, "-1." + std::string(216, '0')},
@@ -325,10 +325,10 @@ TEST(PrintScientificText, WritesTwoDigitsAndAFourDigitExponent) {
         {MakeDigits(true, 99, "995000000000000000"), 0, "-1.0E+0100"},
         {MakeDigits(false, 36, "994999999999999999"), 0, " 9.9E+0036"},
         // The leading "1" of a 19-digit string is the first digit and adds
-        // one to the exponent; with a carry on top, two.
+        // one to the exponent; its two digits round up to "20" at most.
         {MakeDigits(false, 35, "1329227995784915873"), 0, " 1.3E+0036"},
         {MakeDigits(false, 36, "1999999999999999999"), 0, " 2.0E+0037"},
-        {MakeDigits(false, 36, "9999999999999999999"), 0, " 1.0E+0038"},
+        {MakeDigits(false, 36, "1949999999999999999"), 0, " 1.9E+0037"},
         {MakeDigits(false, 4931, "1189731495357231765"), 0, " 1.2E+4932"},
         {MakeDigits(false, 9997, "100000000000000000"), 0, " 1.0E+9997"},
         // Negative exponents, which no expansion has, keep their sign.
