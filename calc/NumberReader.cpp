@@ -95,18 +95,18 @@ struct ScannedNumber {
 // more, where such runs can be).
 // Example: " -72.5e1" gives digits 725, scale 0, counts 2 and 1, negative.
 template <bool kEights>
-EOLICA_INLINE void Scan(std::string_view text, ScannedNumber& s) {
-    const char* const begin = text.data();
-    const char* const end = begin + text.size();
+EOLICA_INLINE void Scan(const char* const begin, const char* const end, ScannedNumber& s) {
     const char* p = begin;
-    auto fail = [&](const char* at) { s.code = (at - begin) + 1; };
     while (p != end && *p == ' ') ++p;
     if (p != end && (*p == '+' || *p == '-')) {
         s.negative = *p == '-';
         ++p;
     }
     s.integer = p;
-    if (p == end) return fail(p);
+    if (p == end) {
+        s.code = (p - begin) + 1;
+        return;
+    }
     Run run = FoldRun<kEights>(p, end, 0);
     p = run.end;
     s.integerCount = p - s.integer;
@@ -125,13 +125,19 @@ EOLICA_INLINE void Scan(std::string_view text, ScannedNumber& s) {
             exponentNegative = *p == '-';
             ++p;
         }
-        if (p == end || DigitOf(*p) >= 10) return fail(p);
+        if (p == end || DigitOf(*p) >= 10) {
+            s.code = (p - begin) + 1;
+            return;
+        }
         for (std::uint64_t d; p != end && (d = DigitOf(*p)) < 10; ++p) {
             exponent = ExponentWithDigit(exponent, static_cast<std::int64_t>(d));
         }
         if (exponentNegative) exponent = -exponent;
     }
-    if (p != end) return fail(p);
+    if (p != end) {
+        s.code = (p - begin) + 1;
+        return;
+    }
     // Both terms are far inside the 64-bit range: the exponent saturated at
     // 2^62, the digit count at most the text's length.
     s.scale = exponent - s.fractionCount;
@@ -251,22 +257,44 @@ Extended FoldDigits(const ScannedNumber& s, std::uint64_t& exact, bool& isExact)
     return SignedResult(value, s.negative);
 }
 
-}  // namespace
-
-ReadResult ReadNumber(std::string_view text) {
+// ReadRest for a text under eight characters, scanned again here so that
+// the scan on ReadNumber's own path stays in registers (a scan passed by
+// reference would be kept in memory there).
+[[gnu::noinline]] ReadResult ReadShortRest(const char* begin, const char* end) {
     ScannedNumber s;
-    if (text.size() < 8) {
-        Scan<false>(text, s);
-    } else {
-        Scan<true>(text, s);
-    }
+    Scan<false>(begin, end, s);
+    return ReadRest(s);
+}
+
+// ReadNumber's steps: the scan, the integer steps for up to 19 digits,
+// else the rest of the chain out of line.
+template <bool kEights>
+EOLICA_INLINE ReadResult Read(const char* begin, const char* end) {
+    ScannedNumber s;
+    Scan<kEights>(begin, end, s);
     Extended value;
     if (s.code == 0 && s.Count() <= kExactDigits && IntegerSteps(s.digits, s.scale, value)) {
         return SignedResult(value, s.negative);
     }
-    // A copy for the call, so that the scan above stays in registers.
-    const ScannedNumber scanned = s;
-    return ReadRest(scanned);
+    if constexpr (kEights) {
+        return ReadRest(s);
+    } else {
+        return ReadShortRest(begin, end);
+    }
+}
+
+// ReadNumber for texts of eight characters and more, whose runs of digits
+// are folded eight at a time. Out of line: the words' masks take registers
+// that the short texts' path then need not save.
+[[gnu::noinline]] ReadResult ReadLong(const char* begin, const char* end) { return Read<true>(begin, end); }
+
+}  // namespace
+
+ReadResult ReadNumber(std::string_view text) {
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    if (text.size() >= 8) return ReadLong(begin, end);
+    return Read<false>(begin, end);
 }
 
 }  // namespace eolica

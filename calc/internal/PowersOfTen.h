@@ -120,8 +120,12 @@ EOLICA_INLINE Extended DivideByPowerOfTen(const Extended& x, std::size_t n) {
 EOLICA_INLINE Extended DivideByPowerOfTen(std::uint64_t a, std::size_t n) {
     assert(a != 0 && n < std::size(kPowersOfTen));
     const int shift = std::countl_zero(a);
-    return DivideSignificands(false, std::int64_t{Extended::kBias} + 63 - shift - kPowersOfTen[n].exponent + Extended::kBias,
-                              a << shift, kPowersOfTen[n].significand, kPowerOfTenReciprocals[n]);
+    const std::int64_t exponent =
+        std::int64_t{Extended::kBias} + 63 - shift - kPowersOfTen[n].exponent + Extended::kBias;
+    // At least 1 / 10^31: far inside the normal range, so that the
+    // rounding's branch for tiny results drops out of the inlined copy.
+    EOLICA_ASSUME(exponent > 1);
+    return DivideSignificands(false, exponent, a << shift, kPowersOfTen[n].significand, kPowerOfTenReciprocals[n]);
 }
 
 /// For each power of ten of kExactPowersOfTen, floor((2^64 - 1) / 10^n):
