@@ -260,7 +260,7 @@ Extended FoldDigits(const ScannedNumber& s, std::uint64_t& exact, bool& isExact)
 // ReadRest for a text under eight characters, scanned again here so that
 // the scan on ReadNumber's own path stays in registers (a scan passed by
 // reference would be kept in memory there).
-[[gnu::noinline]] ReadResult ReadShortRest(const char* begin, const char* end) {
+[[gnu::noinline]] ReadResult RescanAndReadRest(const char* begin, const char* end) {
     ScannedNumber s;
     Scan<false>(begin, end, s);
     return ReadRest(s);
@@ -279,7 +279,7 @@ EOLICA_INLINE ReadResult Read(const char* begin, const char* end) {
     if constexpr (kEights) {
         return ReadRest(s);
     } else {
-        return ReadShortRest(begin, end);
+        return RescanAndReadRest(begin, end);
     }
 }
 
