@@ -24,7 +24,7 @@ let page;
 function formDescription() {
     const binary = path.join(ROOT, "build-web/eolica-form-json");
     fs.mkdirSync(path.dirname(binary), {recursive: true});
-    execFileSync("g++", ["-std=c++20", "-O1", "-I", path.join(ROOT, "form"), "-I", path.join(ROOT, "calc"),
+    execFileSync("g++", ["-std=c++20", "-O1", "-I", path.join(ROOT, "form"), "-I", path.join(ROOT, "calc/include"),
                          path.join(ROOT, "form/FormTable.cpp"), path.join(ROOT, "form/form-json.cpp"),
                          path.join(ROOT, "calc/CodePage.cpp"), "-o", binary]);
     return JSON.parse(execFileSync(binary, {encoding: "utf8"}));

@@ -64,7 +64,7 @@ describe("the WebAssembly calculation on the varied speeds", () => {
             .match(/add_library\(eolica_calc[^)]*\)/)[0];
         const sources = library.match(/[\w/]+\.cpp/g);
         assert.ok(sources.includes("WindEnergy.cpp"), library);
-        execFileSync("g++", ["-std=c++20", "-O2", "-I", path.join(ROOT, "calc"),
+        execFileSync("g++", ["-std=c++20", "-O2", "-I", path.join(ROOT, "calc/include"), "-I", path.join(ROOT, "calc"),
                              ...sources.map((name) => path.join(ROOT, "calc", name)),
                              path.join(__dirname, "raw-results.cpp"), "-o", binary]);
         const native = execFileSync(binary, [SPEEDS], {maxBuffer: 64 << 20});
