@@ -217,7 +217,7 @@ Extended FoldDigits(const ScannedNumber& s, std::uint64_t& exact, bool& isExact)
     exact = 0;
     Extended accumulator;
     const Extended ten = Extended::FromUnsigned(10);
-    for (const std::string_view digits : {integerDigits, fractionDigits}) {
+    for (const std::string_view digits : rest) {
         for (const char c : digits) {
             const std::uint64_t digit = DigitOf(c);
             if (isExact && exact <= kExactFoldLimit) {

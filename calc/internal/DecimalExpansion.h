@@ -111,17 +111,6 @@ EOLICA_INLINE char* PutDigitsBackward(char* end, std::uint64_t& value, int& zero
     return end;
 }
 
-// The ten characters of the scientific form into out: the sign or a blank,
-// the two digits around the point, "E", the exponent's sign and its four
-// digits. Example: (false, '1', '6', 36) gives " 1.6E+0036".
-inline void PutScientific(bool negative, char first, char second, std::int32_t exponent, std::string& out) {
-    assert(exponent >= -9999 && exponent <= 9999);
-    char text[10] = {negative ? '-' : ' ', first, '.', second, 'E', exponent < 0 ? '-' : '+'};
-    std::int32_t rest = exponent < 0 ? -exponent : exponent;
-    for (std::size_t i = 10; i-- > 6; rest /= 10) text[i] = static_cast<char>('0' + rest % 10);
-    out.assign(text, sizeof text);
-}
-
 /// The decimal step of a finite x (asserted): m = |x| is brought into
 /// [1, 16) by powers of ten counted in D when it is 10 or more (else D = 0
 /// and m stays), then m × 10^17 is rounded to an integer, ties to even.
@@ -223,7 +212,13 @@ EOLICA_INLINE void PrintScientific(const DecimalExpansion& e, std::string& out) 
     const bool carried = two == 100;
     if (carried) two = 10;
     const std::int32_t exponent = e.exponent + (extraOne ? 1 : 0) + (carried ? 1 : 0);
-    PutScientific(e.negative, static_cast<char>('0' + two / 10), static_cast<char>('0' + two % 10), exponent, out);
+    // The sign or a blank, the two digits around the point, "E", the
+    // exponent's sign and its four digits.
+    char text[10] = {e.negative ? '-' : ' ', static_cast<char>('0' + two / 10), '.', static_cast<char>('0' + two % 10),
+                     'E', exponent < 0 ? '-' : '+'};
+    std::int32_t rest = exponent < 0 ? -exponent : exponent;
+    for (std::size_t i = 10; i-- > 6; rest /= 10) text[i] = static_cast<char>('0' + rest % 10);
+    out.assign(text, sizeof text);
 }
 
 }  // namespace eolica::internal

@@ -14,6 +14,7 @@
 
 #include "ExtendedBits.h"
 #include "NumberText.h"
+#include "ExpansionDigits.h"
 #include "internal/DecimalExpansion.h"
 #include "internal/PowersOfTen.h"
 
@@ -24,16 +25,6 @@ using internal::DecimalExpansion;
 using internal::ExpandDecimal;
 using internal::kExpansionDigits;
 using internal::kMaxFixedExponent;
-
-// The expansion's digit string: its integer padded to 18 digits (19 from
-// 10^18 on, the leading "1").
-std::string DigitString(const DecimalExpansion& e) {
-    std::string digits = std::to_string(e.integer);
-    if (digits.size() < static_cast<std::size_t>(kExpansionDigits)) {
-        digits.insert(0, static_cast<std::size_t>(kExpansionDigits) - digits.size(), '0');
-    }
-    return digits;
-}
 
 // Adds 1 at digits[last], carrying to the left; true when the carry runs
 // out of the first digit.
@@ -222,13 +213,9 @@ TEST(DecimalExpansionIntegerPath, GivesTheDigitsOfTheRoundedProduct) {
     auto check = [](const Extended& m) {
         const std::uint64_t integer =
             ToUnsigned(RoundToInteger(Multiply(m, PowerOfTen(kExpansionDigits - 1))));
-        std::string expected = std::to_string(integer);
-        if (expected.size() < static_cast<std::size_t>(kExpansionDigits)) {
-            expected.insert(0, static_cast<std::size_t>(kExpansionDigits) - expected.size(), '0');
-        }
         const DecimalExpansion e = ExpandDecimal(m);
         EXPECT_EQ(e.exponent, 0);
-        EXPECT_EQ(DigitString(e), expected) << Bits(m);
+        EXPECT_EQ(e.integer, integer) << Bits(m);
     };
     // Below 10 the expansion is the rounded product of m itself; the
     // integer path covers 2^-64 to 10, the general one what lies below.
@@ -288,11 +275,7 @@ TEST(DecimalExpansionIntegerPath, ScalesByTheSameQuotientAsTheExtendedDivision) 
             const DecimalExpansion e = ExpandDecimal(x);
             EXPECT_EQ(e.exponent, exponent) << Bits(x);
             EXPECT_EQ(e.negative, x.negative);
-            std::string expected = std::to_string(integer);  // 19 digits from 10^18 on
-            if (expected.size() < static_cast<std::size_t>(kExpansionDigits)) {
-                expected.insert(0, static_cast<std::size_t>(kExpansionDigits) - expected.size(), '0');
-            }
-            EXPECT_EQ(DigitString(e), expected) << Bits(x);
+            EXPECT_EQ(e.integer, integer) << Bits(x);
         }
     }
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "ExpansionDigits.h"
 #include "ExtendedBits.h"
 #include "internal/DecimalExpansion.h"
 
@@ -198,15 +199,6 @@ using internal::ExpandDecimal;
 // leading "1"), as the tables below read best.
 DecimalExpansion MakeDigits(bool negative, std::int32_t exponent, const std::string& digits) {
     return {negative, exponent, std::stoull(digits)};
-}
-
-// The expansion's digit string: its integer padded to 18 digits.
-std::string DigitString(const DecimalExpansion& e) {
-    std::string digits = std::to_string(e.integer);
-    if (digits.size() < static_cast<std::size_t>(internal::kExpansionDigits)) {
-        digits.insert(0, static_cast<std::size_t>(internal::kExpansionDigits) - digits.size(), '0');
-    }
-    return digits;
 }
 
 std::string Describe(const DecimalExpansion& e) {
