@@ -1,9 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "Unit1.h"
 
+#include <algorithm>
+#include <array>
 #include <exception>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "Application.h"
 #include "FormTable.h"
@@ -42,15 +47,54 @@ bool ModifierHeld() {
     return GetKeyState(VK_SHIFT) < 0 || GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0;
 }
 
-// Height of the text "0" in the font, in pixels.
-int TextHeight(HFONT font) {
+// The size of the text in the font, in pixels, as a static control draws
+// it on one line.
+SIZE TextExtent(HFONT font, const std::wstring& text) {
     HDC screen = GetDC(nullptr);
     const HGDIOBJ previous = SelectObject(screen, font);
     SIZE size{};
-    GetTextExtentPoint32W(screen, L"0", 1, &size);
+    GetTextExtentPoint32W(screen, text.c_str(), static_cast<int>(text.size()), &size);
     SelectObject(screen, previous);
     ReleaseDC(nullptr, screen);
-    return static_cast<int>(size.cy);
+    return size;
+}
+
+// Each control of the form's table, by name, and the member that holds it.
+const std::array<std::pair<std::string_view, HWND TForm1::*>, 9> kMembers{{
+    {"Label1", &TForm1::Label1},
+    {"Label2", &TForm1::Label2},
+    {"Label3", &TForm1::Label3},
+    {"Label4", &TForm1::Label4},
+    {"Edit1", &TForm1::Edit1},
+    {"Edit2", &TForm1::Edit2},
+    {"Button1", &TForm1::Button1},
+    {"Edit3", &TForm1::Edit3},
+    {"Edit4", &TForm1::Edit4},
+}};
+
+// The form's controls in the order they are created, which is the window
+// order: those with a tab order in that order, each field preceded by the
+// label that captions it (the system names a field after the static text
+// just before it, as screen readers read it), then any other control in
+// the table's order.
+std::vector<const eolica::FormControl*> CreationOrder() {
+    std::vector<const eolica::FormControl*> tabStops;
+    for (const eolica::FormControl& control : eolica::kFormControls) {
+        if (control.tabOrder) tabStops.push_back(&control);
+    }
+    std::sort(tabStops.begin(), tabStops.end(),
+              [](const auto* a, const auto* b) { return *a->tabOrder < *b->tabOrder; });
+    std::vector<const eolica::FormControl*> order;
+    for (const eolica::FormControl* stop : tabStops) {
+        for (const eolica::FormControl& label : eolica::kFormControls) {
+            if (eolica::CaptionedField(label.name) == stop->name) order.push_back(&label);
+        }
+        order.push_back(stop);
+    }
+    for (const eolica::FormControl& control : eolica::kFormControls) {
+        if (std::find(order.begin(), order.end(), &control) == order.end()) order.push_back(&control);
+    }
+    return order;
 }
 
 }  // namespace
@@ -58,10 +102,13 @@ int TextHeight(HFONT font) {
 TForm1::TForm1(HINSTANCE instance, HWND owner, int density) : owner_(owner) {
     RegisterFormClass(instance);
     const std::wstring family = eolica::Cp1252ToWide(eolica::kFontFamily);
-    font_ = CreateFontW(-eolica::ScaledFontPixelSize(density), 0, 0, 0, FW_NORMAL, FALSE, FALSE,
-                        FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                        DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, family.c_str());
-    const int textHeight = TextHeight(font_);
+    font_.reset(CreateFontW(-eolica::ScaledFontPixelSize(density), 0, 0, 0, FW_NORMAL, FALSE, FALSE,
+                            FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                            DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, family.c_str()));
+    if (!font_) {
+        throw std::runtime_error("the calculator window's font could not be created");
+    }
+    const int textHeight = static_cast<int>(TextExtent(font_.get(), L"0").cy);
 
     // The frame around a client area of the form's size, its corner at the
     // design position.
@@ -79,19 +126,36 @@ TForm1::TForm1(HINSTANCE instance, HWND owner, int density) : owner_(owner) {
     }
     SetWindowLongPtrW(handle_, kObjectOffset, reinterpret_cast<LONG_PTR>(this));
     SetWindowLongPtrW(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TForm1::WindowProc));
-    SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
 
-    HWND* const members[] = {&Label1, &Label2, &Label3, &Label4, &Edit1,
-                             &Edit2,  &Button1, &Edit3, &Edit4};
-    for (std::size_t i = 0; i < eolica::kFormControls.size(); ++i) {
-        const eolica::FormControl& control = eolica::kFormControls[i];
+    // A failure after this point takes the window with it; with no object
+    // to handle its messages, its destruction asks for no end of the
+    // program.
+    const auto fail = [this](const char* message) {
+        SetWindowLongPtrW(handle_, kObjectOffset, 0);
+        DestroyWindow(handle_);
+        throw std::runtime_error(message);
+    };
+    const auto indexOf = [](const eolica::FormControl* control) {
+        return static_cast<std::size_t>(control - eolica::kFormControls.data());
+    };
+    std::array<HWND, eolica::kFormControls.size()> created{};
+    for (const eolica::FormControl* control : CreationOrder()) {
         const wchar_t* windowClass = L"STATIC";
         DWORD style = WS_CHILD | WS_VISIBLE;
         DWORD exStyle = 0;
-        switch (control.kind) {
-            case eolica::ControlKind::kLabel:
+        const std::wstring text = eolica::Cp1252ToWide(control->caption);
+        eolica::FormRect r = eolica::ScaleToTextHeight(control->rect, textHeight);
+        switch (control->kind) {
+            case eolica::ControlKind::kLabel: {
                 style |= SS_LEFT | SS_NOPREFIX;
+                // A label sizes itself to its caption: with no border the
+                // static control draws the text at its corner, nothing more.
+                const SIZE size = TextExtent(font_.get(), text);
+                r.width = static_cast<int>(size.cx);
+                r.height = static_cast<int>(size.cy);
                 break;
+            }
             case eolica::ControlKind::kEdit:
                 windowClass = L"EDIT";
                 style |= WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL;
@@ -102,21 +166,28 @@ TForm1::TForm1(HINSTANCE instance, HWND owner, int density) : owner_(owner) {
                 style |= WS_TABSTOP | BS_PUSHBUTTON | BS_NOTIFY;
                 break;
         }
-        const std::wstring text = eolica::Cp1252ToWide(control.caption);
-        const eolica::FormRect r = eolica::ScaleToTextHeight(control.rect, textHeight);
+        const std::size_t index = indexOf(control);
         HWND child = CreateWindowExW(
             exStyle, windowClass, text.c_str(), style, r.left, r.top, r.width, r.height, handle_,
-            reinterpret_cast<HMENU>(static_cast<INT_PTR>(eolica::FormControlId(i))), instance, nullptr);
+            reinterpret_cast<HMENU>(static_cast<INT_PTR>(eolica::FormControlId(index))), instance,
+            nullptr);
         if (child == nullptr) {
-            DestroyWindow(handle_);
-            throw std::runtime_error("a control of the calculator window could not be created");
+            fail("a control of the calculator window could not be created");
         }
-        SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
-        if (control.kind == eolica::ControlKind::kEdit) {
+        SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+        if (control->kind == eolica::ControlKind::kEdit) {
             // No length limit: 0 asks for the largest the field can hold.
             SendMessageW(child, EM_SETLIMITTEXT, 0, 0);
         }
-        *members[i] = child;
+        created[index] = child;
+    }
+    for (const auto& [name, member] : kMembers) {
+        const eolica::FormControl* control = eolica::FindFormControl(name);
+        if (control != nullptr) {
+            this->*member = created[indexOf(control)];
+        } else {
+            fail("a control of the calculator window is not in the form's table");
+        }
     }
 }
 
@@ -124,7 +195,6 @@ TForm1::~TForm1() {
     if (IsWindow(handle_)) {
         DestroyWindow(handle_);
     }
-    DeleteObject(font_);
 }
 
 void TForm1::Show(int command) {

@@ -10,7 +10,9 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <memory>
 #include <string>
+#include <type_traits>
 
 #include "WindEnergy.h"
 
@@ -44,10 +46,16 @@ public:
     /// Creates the window, hidden, owned by owner, laid out for a screen of
     /// the given density (logical dots per inch): the font "MS Sans Serif"
     /// of pixel size ScaledFontPixelSize(density); if the text "0" in it is
-    /// not 13 pixels high, every rectangle and the client size scaled by
-    /// height / 13. The frame's position is 326,212 whatever the density.
-    /// The owner also owns the overflow error box. Throws std::runtime_error
-    /// when the system refuses to create the window.
+    /// not 13 pixels high, every position, the fields' and the button's
+    /// sizes and the client size scaled by height / 13. Each label is as
+    /// large as its caption in the font obtained, so it shows whole on one
+    /// line at every density and with any font the system gives instead.
+    /// The controls are created so that each label comes just before the
+    /// field it captions (the name the system gives the field) and the
+    /// fields and the button come in the form's tab order. The frame's
+    /// position is 326,212 whatever the density. The owner also owns the
+    /// overflow error box. Throws std::runtime_error when the system
+    /// refuses to create the window or a control; nothing created is left.
     TForm1(HINSTANCE instance, HWND owner, int density);
     ~TForm1() override;
     TForm1(const TForm1&) = delete;
@@ -66,13 +74,12 @@ public:
     /// Example: Enter in Edit1 gives true and runs nothing.
     bool PreTranslateMessage(MSG& message);
 
-    /// The text of Edit1 in Windows-1252; a character the code page cannot
-    /// hold is "?". Example: "velocità" gives "velocit\xE0".
+    // The calculation's window operations. The texts cross as
+    // Windows-1252: a character of a field the code page cannot hold is
+    // read as "?" ("velocità" gives "velocit\xE0"); the warning box is
+    // captioned kWarningCaption.
     std::string Edit1Text() override;
-    /// Shows the modal box "Warning" with the message (Windows-1252).
     void ShowWarning(const std::string& message) override;
-    /// Set the result fields from Windows-1252 texts.
-    /// Example: SetEdit2Text("0.50") shows 0.50 in Edit2.
     void SetEdit2Text(const std::string& text) override;
     void SetEdit3Text(const std::string& text) override;
     void SetEdit4Text(const std::string& text) override;
@@ -84,7 +91,7 @@ public:
     /// appears and every field keeps its text.
     void Button1Click();
 
-    // The controls, created in the order of the form's table.
+    // The controls, each bound to the form table's control of its name.
     HWND Label1 = nullptr;
     HWND Label2 = nullptr;
     HWND Label3 = nullptr;
@@ -100,9 +107,15 @@ private:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     bool IsOwnMessage(const MSG& message) const;
 
+    struct FontDeleter {
+        void operator()(HFONT font) const { DeleteObject(font); }
+    };
+
+    // The font outlives the window that uses it: it is released after the
+    // destructor, or when the constructor throws, after the window is gone.
+    std::unique_ptr<std::remove_pointer_t<HFONT>, FontDeleter> font_;
     HWND handle_ = nullptr;
     HWND owner_ = nullptr;
-    HFONT font_ = nullptr;
     // The control that last had the focus, given it back on activation.
     HWND lastFocus_ = nullptr;
 };

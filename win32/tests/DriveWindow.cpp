@@ -2,13 +2,17 @@
 // The running Win32 window, driven from another process with the system's
 // messages and keyboard input, as a user and a screen reader would: the
 // form's geometry, classes, styles and captions against the form table at
-// the screen's density, the font obtained, the presses of "calcola" with
-// their results, warnings and overflow box, the keys, the focus after a
-// box and on activation, the start maximised and minimised, hostile input,
-// and exit code 0.
+// the screen's density, each caption whole on one line in its label's own
+// font, the window order that names each field after its caption, the
+// font obtained, the icon's images, the presses of "calcola" with their
+// results, warnings and overflow box, the keys, the focus after a box and
+// on activation, the start maximised and minimised, hostile input, and
+// exit code 0.
 //
-//   win32_window_tests [--installed] EOLICA_EXE [GROUP]
+//   win32_window_tests [--installed] [--fallback-font] EOLICA_EXE [GROUP]
 //
+// With --fallback-font the system is expected to lack the form's font and
+// give another one (a wine prefix without it); the form must hold with it.
 // The program is copied to Eolica_Calcola.Tests.exe in the temporary folder
 // and run from there, which gives it a title of known case; with
 // --installed it is run where it is, as eolica.exe. With GROUP (form,
@@ -33,6 +37,8 @@ namespace {
 
 int failures = 0;
 std::string group;
+// The system lacks the form's font (--fallback-font).
+bool fallbackFont = false;
 
 std::string Narrow(const std::wstring& text) {
     std::string out;
@@ -289,6 +295,231 @@ const std::wstring kOverflow = L"Floating point overflow.";
 // or eolica for the program where it is installed.
 std::wstring kTitle = L"Eolica_calcola";
 
+// ---- Each caption whole, in its label's own font.
+
+// The label at index of the form table, whose design rectangle scaled to
+// the text height is scaled: at that position; its caption drawn as a
+// static control draws it (broken at word ends to the label's width) on
+// one line, as wide and high as the label at most; its visible text (the
+// caption without its trailing blank, which shows nothing where the window
+// cuts it off) inside the client area; the label clear of every other
+// control. exact: the label is the table's
+// rectangle itself (the design font at the design density, where the
+// table's sizes are the captions' sizes).
+//
+// A font belongs to the process that made it, so the caption is measured
+// in the font of the same label of own, the same window built in this
+// process for the same density, whose labels must lie where the running
+// window's do.
+void CheckLabel(const Window& w, const TForm1& own, std::size_t index, const eolica::FormRect& scaled,
+                const RECT& client, bool exact) {
+    const eolica::FormControl& c = eolica::kFormControls[index];
+    const std::string name(c.name);
+    const HWND label = w.controls[index];
+    const RECT r = ClientRectOf(label, w.form);
+    const HWND ownLabel = GetDlgItem(own.Handle(), eolica::FormControlId(index));
+    CheckEqual(RectText(r), RectText(ClientRectOf(ownLabel, own.Handle())),
+               name + " where the same window built here has it");
+    const int width = r.right - r.left;
+    const int height = r.bottom - r.top;
+    CheckEqual(std::to_string(r.left) + "," + std::to_string(r.top),
+               std::to_string(scaled.left) + "," + std::to_string(scaled.top),
+               name + " at its scaled position");
+    if (exact) {
+        CheckEqual(RectText(r), RectText({c.rect.left, c.rect.top, c.rect.left + c.rect.width,
+                                          c.rect.top + c.rect.height}),
+                   name + " is the table's rectangle " + RectText(r));
+    }
+
+    const std::wstring caption = Text(label);
+    const auto font = reinterpret_cast<HFONT>(SendMessageW(ownLabel, WM_GETFONT, 0, 0));
+    Check(font != nullptr, name + " has a font of its own");
+    if (font == nullptr) return;
+    HDC screen = GetDC(nullptr);
+    const HGDIOBJ previous = SelectObject(screen, font);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(screen, &metrics);
+    SIZE extent{};
+    GetTextExtentPoint32W(screen, caption.c_str(), static_cast<int>(caption.size()), &extent);
+    const std::size_t visible = caption.find_last_not_of(L' ') + 1;
+    SIZE ink{};
+    GetTextExtentPoint32W(screen, caption.c_str(), static_cast<int>(visible), &ink);
+    RECT drawn{0, 0, width, 0};
+    DrawTextW(screen, caption.c_str(), static_cast<int>(caption.size()), &drawn,
+              DT_CALCRECT | DT_LEFT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
+    SelectObject(screen, previous);
+    ReleaseDC(nullptr, screen);
+    const std::string measured = " (caption " + std::to_string(extent.cx) + "x" + std::to_string(extent.cy) +
+                                 ", label " + std::to_string(width) + "x" + std::to_string(height) + ")";
+    Check(extent.cx <= width && metrics.tmHeight <= height, name + "'s caption fits its label" + measured);
+    Check(drawn.bottom - drawn.top <= metrics.tmHeight,
+          name + "'s caption stays on one line as the label draws it" + measured);
+
+    const RECT text{r.left, r.top, r.left + ink.cx, r.top + metrics.tmHeight};
+    RECT inside{};
+    IntersectRect(&inside, &text, &client);
+    Check(EqualRect(&inside, &text) != FALSE,
+          name + "'s visible text lies inside the client area " + RectText(text) + " in " + RectText(client));
+    for (std::size_t j = 0; j < eolica::kFormControls.size(); ++j) {
+        if (j == index || w.controls[j] == nullptr) continue;
+        const RECT other = ClientRectOf(w.controls[j], w.form);
+        RECT overlap{};
+        Check(IntersectRect(&overlap, &r, &other) == FALSE,
+              name + " clear of " + std::string(eolica::kFormControls[j].name) + " " + RectText(other));
+    }
+}
+
+// ---- The window order, which a screen reader reads.
+
+// Each label just before the field it captions, so that the system names
+// the field after it; the controls that take the focus in the table's tab
+// order; every control once.
+void CheckWindowOrder(const Window& w) {
+    group = "window order";
+    std::vector<std::string_view> order;
+    for (HWND child = GetWindow(w.form, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+        const auto it = std::find(std::begin(w.controls), std::end(w.controls), child);
+        order.push_back(it == std::end(w.controls)
+                            ? std::string_view("?")
+                            : eolica::kFormControls[static_cast<std::size_t>(it - std::begin(w.controls))].name);
+    }
+    std::string seen;
+    for (const auto name : order) {
+        seen += ' ';
+        seen += name;
+    }
+    std::printf("#  window order:%s\n", seen.c_str());
+    std::vector<std::string_view> sorted(order), names;
+    std::sort(sorted.begin(), sorted.end());
+    for (const auto& c : eolica::kFormControls) names.push_back(c.name);
+    std::sort(names.begin(), names.end());
+    Check(sorted == names, "every control of the table once, nothing else");
+    std::optional<int> lastTab;
+    bool tabOrderKept = true;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const eolica::FormControl* control = eolica::FindFormControl(order[i]);
+        if (control == nullptr) continue;
+        const std::string_view field = eolica::CaptionedField(control->name);
+        if (!field.empty()) {
+            Check(i + 1 < order.size() && order[i + 1] == field,
+                  std::string(control->name) + " just before " + std::string(field));
+        }
+        if (control->tabOrder) {
+            tabOrderKept = tabOrderKept && (!lastTab || *lastTab < *control->tabOrder);
+            lastTab = control->tabOrder;
+        }
+    }
+    Check(tabOrderKept, "the controls that take the focus in the table's tab order");
+}
+
+// ---- The icon.
+
+// An icon's pixels, top row first: colour (0xRRGGBB) and whether the mask
+// leaves the pixel transparent.
+struct IconPixels {
+    int size = 0;
+    std::vector<std::pair<COLORREF, bool>> pixels;
+    std::pair<COLORREF, bool> At(int x, int y) const {
+        return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(size) + static_cast<std::size_t>(x)];
+    }
+};
+
+std::vector<DWORD> BitmapPixels(HBITMAP bitmap, int width, int height) {
+    std::vector<DWORD> bits(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;  // top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    HDC screen = GetDC(nullptr);
+    const int rows = GetDIBits(screen, bitmap, 0, static_cast<UINT>(height), bits.data(), &info, DIB_RGB_COLORS);
+    ReleaseDC(nullptr, screen);
+    if (rows != height) bits.clear();
+    return bits;
+}
+
+// The image of MAINICON of the given size, as the system loads it from the
+// program; no pixels when there is none of that size.
+IconPixels LoadIconPixels(HMODULE image, int size) {
+    IconPixels icon;
+    const auto handle = static_cast<HICON>(LoadImageW(image, L"MAINICON", IMAGE_ICON, size, size, 0));
+    ICONINFO info{};
+    if (handle == nullptr || !GetIconInfo(handle, &info)) return icon;
+    BITMAP colour{};
+    if (info.hbmColor != nullptr) GetObjectW(info.hbmColor, sizeof colour, &colour);
+    if (colour.bmWidth == size && colour.bmHeight == size) {
+        const std::vector<DWORD> rgb = BitmapPixels(info.hbmColor, size, size);
+        const std::vector<DWORD> mask = BitmapPixels(info.hbmMask, size, size);
+        if (!rgb.empty() && !mask.empty()) {
+            icon.size = size;
+            for (std::size_t i = 0; i < rgb.size(); ++i) {
+                icon.pixels.emplace_back(rgb[i] & 0xFFFFFF, (mask[i] & 0xFFFFFF) != 0);
+            }
+        }
+    }
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    DestroyIcon(handle);
+    return icon;
+}
+
+// The icon resource MAINICON: the design's 32 x 32 image in 16 colours,
+// and images of 16, 24, 48 and 256 pixels made from it by whole pixels,
+// each pixel one of the design's pixels under it (sharp: no colour mixed);
+// the 256 one is each design pixel as an 8 x 8 square.
+void CheckIcon() {
+    group = "icon";
+    HMODULE image = LoadLibraryExW(programPath.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    Check(image != nullptr, "the program loads as data");
+    if (image == nullptr) return;
+    std::vector<std::string> entries;
+    HRSRC found = FindResourceW(image, L"MAINICON", reinterpret_cast<LPCWSTR>(RT_GROUP_ICON));
+    const auto* directory = found != nullptr ? static_cast<const BYTE*>(LockResource(LoadResource(image, found)))
+                                             : nullptr;
+    if (directory != nullptr && SizeofResource(image, found) >= 6) {
+        const unsigned count = directory[4] | directory[5] << 8;
+        for (unsigned i = 0; i < count && 6 + 14 * (i + 1) <= SizeofResource(image, found); ++i) {
+            const BYTE* entry = directory + 6 + 14 * i;
+            const int size = entry[0] == 0 ? 256 : entry[0];
+            const int bits = entry[6] | entry[7] << 8;
+            entries.push_back(std::to_string(size) + "px/" + std::to_string(bits) + "bit");
+        }
+    }
+    std::sort(entries.begin(), entries.end());
+    std::string listed;
+    for (const auto& e : entries) listed += " " + e;
+    Check(std::find(entries.begin(), entries.end(), "32px/4bit") != entries.end(),
+          "MAINICON holds a 32 x 32 image in 16 colours:" + listed);
+
+    const IconPixels design = LoadIconPixels(image, 32);
+    Check(design.size == 32, "the 32 x 32 image loads");
+    for (const int size : {16, 24, 48, 256}) {
+        const IconPixels icon = LoadIconPixels(image, size);
+        const std::string what = std::to_string(size) + " x " + std::to_string(size);
+        Check(icon.size == size, "MAINICON holds a " + what + " image");
+        if (icon.size != size || design.size != 32) continue;
+        bool whole = true, squares = true;
+        for (int y = 0; y < size; ++y) {
+            for (int x = 0; x < size; ++x) {
+                // The design pixels this pixel covers, at least one.
+                const int x0 = x * 32 / size, x1 = std::max(x0 + 1, ((x + 1) * 32 + size - 1) / size);
+                const int y0 = y * 32 / size, y1 = std::max(y0 + 1, ((y + 1) * 32 + size - 1) / size);
+                bool one = false;
+                for (int sy = y0; sy < y1 && !one; ++sy) {
+                    for (int sx = x0; sx < x1 && !one; ++sx) one = icon.At(x, y) == design.At(sx, sy);
+                }
+                whole = whole && one;
+                if (size == 256) squares = squares && icon.At(x, y) == design.At(x / 8, y / 8);
+            }
+        }
+        Check(whole, "each pixel of the " + what + " image is one of the design's pixels under it");
+        if (size == 256) Check(squares, "the 256 x 256 image is each design pixel as an 8 x 8 square");
+    }
+    FreeLibrary(image);
+}
+
 // ---- The form at the screen's density.
 
 void CheckForm(Window& w) {
@@ -310,8 +541,14 @@ void CheckForm(Window& w) {
     const int textHeight = static_cast<int>(zero.cy);
     std::printf("#  density %d dpi, font \"%s\" %d px, text height %d\n", density,
                 Narrow(face).c_str(), eolica::ScaledFontPixelSize(density), textHeight);
-    CheckText(face, family, "the font obtained is the form's family");
-    if (density == eolica::kDesignDensity) {
+    if (fallbackFont) {
+        Check(face != family, "the system gives another family than the form's, which it lacks");
+    } else {
+        CheckText(face, family, "the font obtained is the form's family");
+    }
+    if (fallbackFont) {
+        // Whatever height the other font has: the layout follows it.
+    } else if (density == eolica::kDesignDensity) {
         CheckEqual(textHeight, eolica::kDesignTextHeight, "at the design density the text \"0\" is 13 px high");
     } else {
         Check(textHeight != eolica::kDesignTextHeight, "at another density the text height differs from 13");
@@ -337,6 +574,7 @@ void CheckForm(Window& w) {
           "a close box only");
     Check((style & WS_THICKFRAME) == 0, "a frame of fixed size");
 
+    const TForm1 own(GetModuleHandleW(nullptr), nullptr, density);
     for (std::size_t i = 0; i < eolica::kFormControls.size(); ++i) {
         const eolica::FormControl& c = eolica::kFormControls[i];
         const std::string name(c.name);
@@ -346,9 +584,13 @@ void CheckForm(Window& w) {
             continue;
         }
         const eolica::FormRect r = eolica::ScaleToTextHeight(c.rect, textHeight);
-        CheckEqual(RectText(ClientRectOf(control, w.form)),
-                   RectText({r.left, r.top, r.left + r.width, r.top + r.height}),
-                   name + " at its rectangle " + RectText(ClientRectOf(control, w.form)));
+        if (c.kind == eolica::ControlKind::kLabel) {
+            CheckLabel(w, own, i, r, client, density == eolica::kDesignDensity && !fallbackFont);
+        } else {
+            CheckEqual(RectText(ClientRectOf(control, w.form)),
+                       RectText({r.left, r.top, r.left + r.width, r.top + r.height}),
+                       name + " at its rectangle " + RectText(ClientRectOf(control, w.form)));
+        }
         const std::wstring expectedClass = c.kind == eolica::ControlKind::kLabel  ? L"Static"
                                            : c.kind == eolica::ControlKind::kEdit ? L"Edit"
                                                                                   : L"Button";
@@ -369,20 +611,8 @@ void CheckForm(Window& w) {
               (GetWindowLongW(w.application, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) == 0,
           "the taskbar entry is the application's window, which owns the calculator window");
     CheckText(Text(w.application), kTitle, "the application's title comes from the program file");
-    HMODULE image = LoadLibraryExW(programPath.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-    // Its own size: no scaling to the system's icon size.
-    const auto mainIcon = image != nullptr ? static_cast<HICON>(LoadImageW(image, L"MAINICON", IMAGE_ICON, 0, 0, 0))
-                                           : nullptr;
-    ICONINFO info{};
-    BITMAP bitmap{};
-    if (mainIcon != nullptr && GetIconInfo(mainIcon, &info)) {
-        GetObjectW(info.hbmColor != nullptr ? info.hbmColor : info.hbmMask, sizeof bitmap, &bitmap);
-        DeleteObject(info.hbmColor);
-        DeleteObject(info.hbmMask);
-    }
-    CheckEqual(std::to_string(bitmap.bmWidth) + "x" + std::to_string(bitmap.bmHeight), std::string("32x32"),
-               "the program's icon resource MAINICON is 32 x 32");
-    if (image != nullptr) FreeLibrary(image);
+    CheckIcon();
+    CheckWindowOrder(w);
 }
 
 // ---- Presses of "calcola".
@@ -621,9 +851,12 @@ int wmain(int argc, wchar_t* argv[]) {
     std::vector<std::wstring> arguments(argv + 1, argv + argc);
     const bool installed = !arguments.empty() && arguments.front() == L"--installed";
     if (installed) arguments.erase(arguments.begin());
+    fallbackFont = !arguments.empty() && arguments.front() == L"--fallback-font";
+    if (fallbackFont) arguments.erase(arguments.begin());
     if (arguments.empty() || arguments.size() > 2) {
         std::fprintf(stderr,
-                     "usage: win32_window_tests [--installed] EOLICA_EXE [form|press|keys|focus|hostile|show]\n");
+                     "usage: win32_window_tests [--installed] [--fallback-font] EOLICA_EXE "
+                     "[form|press|keys|focus|hostile|show]\n");
         return 2;
     }
     SetProcessDPIAware();
