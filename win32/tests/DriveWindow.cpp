@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -520,6 +521,22 @@ void CheckIcon() {
     FreeLibrary(image);
 }
 
+// ---- A window the system refuses.
+
+// Owned by a handle that is no window, the window cannot be created: the
+// constructor throws rather than leave a window without controls.
+void CheckRefusedWindow() {
+    group = "refused window";
+    const auto notAWindow = reinterpret_cast<HWND>(static_cast<INT_PTR>(0x1234));
+    bool threw = false;
+    try {
+        const TForm1 refused(GetModuleHandleW(nullptr), notAWindow, eolica::kDesignDensity);
+    } catch (const std::runtime_error&) {
+        threw = true;
+    }
+    Check(threw, "an owner that is no window: the constructor throws");
+}
+
 // ---- The form at the screen's density.
 
 void CheckForm(Window& w) {
@@ -613,6 +630,7 @@ void CheckForm(Window& w) {
     CheckText(Text(w.application), kTitle, "the application's title comes from the program file");
     CheckIcon();
     CheckWindowOrder(w);
+    CheckRefusedWindow();
 }
 
 // ---- Presses of "calcola".
