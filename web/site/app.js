@@ -8,8 +8,10 @@
     const edits = [byId("Edit1"), byId("Edit2"), byId("Edit3"), byId("Edit4")];
     const [edit1, edit2, edit3, edit4] = edits;
     const button1 = byId("Button1");
-    // The focus goes round these, and only these, with Tab and Shift+Tab.
-    const tabOrder = [edit1, edit2, button1, edit3, edit4];
+    // The focus goes round these, and only these, with Tab and Shift+Tab, in
+    // the form's tab order.
+    const tabOrder = [...document.querySelectorAll("[data-tab-order]")]
+        .sort((a, b) => Number(a.dataset.tabOrder) - Number(b.dataset.tabOrder));
     const warningBox = byId("Warning");
     const errorBox = byId("Error");
     const spoken = byId("Results");
@@ -116,7 +118,7 @@
         spoken.textContent = line + spokenEnd;
     }
 
-    // One press of "calcola": the results the calculation got to are written
+    // One press of the button: the results the calculation got to are written
     // before its warning or error is shown.
     function press() {
         if (boxIsOpen()) return;
