@@ -22,12 +22,20 @@
     let loading = null;
     let pressWaiting = false;
     // The module is held in the page; a browser that cannot compile it there
-    // fetches eolica.wasm instead.
+    // fetches eolica.wasm instead, and gives up after a few seconds without
+    // it (a network that takes the connection and says nothing): a second
+    // more than the site's worker waits before it answers with its copy.
     const embedded = byId("eolica-wasm");
+    const FETCH_PATIENCE_MS = 4000;
+    async function fetchModule() {
+        const response = await fetch("eolica.wasm", {signal: AbortSignal.timeout(FETCH_PATIENCE_MS)});
+        if (!response.ok) throw new Error(`eolica.wasm: ${response.status}`);
+        return new Uint8Array(await response.arrayBuffer());
+    }
     function load() {
         const module = new Promise((resolve) => {
             resolve(EolicaCalculator.loadNow(createEolicaModule, EolicaCalculator.fromBase64(embedded.textContent.trim())));
-        }).catch(() => EolicaCalculator.load(createEolicaModule));
+        }).catch(() => fetchModule().then((bytes) => EolicaCalculator.load(createEolicaModule, {wasmBinary: bytes})));
         loading = module.then((loaded) => {
             calculator = loaded;
             performance.mark("eolica-ready");

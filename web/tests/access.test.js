@@ -7,7 +7,7 @@
 
 const assert = require("node:assert/strict");
 const {after, before, describe, test} = require("node:test");
-const {serveSite, launchScreens} = require("./harness.js");
+const {serveSite, launchScreens, openScreen} = require("./harness.js");
 
 const AXE = require.resolve("axe-core/axe.min.js");
 
@@ -24,15 +24,7 @@ after(async () => {
     await server?.close();
 });
 
-async function open(screen = {viewport: {width: 800, height: 600}}) {
-    const context = await browser.newContext(screen);
-    const page = await context.newPage();
-    page.on("pageerror", (error) => assert.fail(`error on the page: ${error.message}`));
-    await page.goto(server.origin + "/");
-    await page.waitForFunction(() => performance.getEntriesByName("eolica-ready").length > 0);
-    await page.evaluate(() => new Promise((drawn) => requestAnimationFrame(() => drawn())));
-    return {context, page};
-}
+const open = (screen) => openScreen(browser, server.origin, screen);
 
 // Sets the speed and presses "calcola" with a click.
 async function press(page, speed) {

@@ -8,7 +8,7 @@
 
 const assert = require("node:assert/strict");
 const {after, before, describe, test} = require("node:test");
-const {serveSite, launchScreens} = require("./harness.js");
+const {serveSite, launchScreens, openScreen} = require("./harness.js");
 
 // The window's design: each control's rectangle (left, top, width, height)
 // in the client area of 300 x 132.
@@ -32,17 +32,7 @@ after(async () => {
     await server?.close();
 });
 
-// Opens the page in a fresh context with the given screen; resolves to
-// {context, page} once the page answers and has drawn its first frame.
-async function open(screen) {
-    const context = await browser.newContext(screen);
-    const page = await context.newPage();
-    page.on("pageerror", (error) => assert.fail(`error on the page: ${error.message}`));
-    await page.goto(server.origin + "/");
-    await page.waitForFunction(() => performance.getEntriesByName("eolica-ready").length > 0);
-    await page.evaluate(() => new Promise((drawn) => requestAnimationFrame(() => drawn())));
-    return {context, page};
-}
+const open = (screen) => openScreen(browser, server.origin, screen);
 
 // The drawn window: the design pixel (the font's size over 11), the
 // client area and each control's rectangle relative to it, every text's
