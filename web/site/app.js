@@ -68,8 +68,13 @@
     let shownBox = null;
     let focusBeforeBox = null;
 
-    function showBox(box, text) {
+    // Shows a box with its message; `results`, the results the press wrote
+    // before it (see spokenResults), are read out with the message as the
+    // box's description, and are not drawn.
+    function showBox(box, text, results = "") {
         box.querySelector(".message").textContent = text;
+        box.querySelector(".spoken").textContent = results;
+        silence();
         focusBeforeBox = tabOrder.includes(document.activeElement) ? document.activeElement : edit1;
         shownBox = box;
         box.showModal();
@@ -106,24 +111,37 @@
     // name, with the message and a full stop after it unless its last
     // character sorts at or below the full stop. The arithmetic's own
     // messages are English, the page's own Italian.
-    function report(message, lang = "en") {
+    function report(message, lang = "en", results = "") {
         errorBox.querySelector(".message").lang = lang;
-        showBox(errorBox, message.length > 0 && message.charCodeAt(message.length - 1) > 0x2e ? message + "." : message);
+        showBox(errorBox, message.length > 0 && message.charCodeAt(message.length - 1) > 0x2e ? message + "." : message,
+                results);
     }
 
-    // The results a press wrote, each after its caption, for screen readers:
-    // the status line is read out when its text changes, so every other
-    // press ends it with a no-break space, and each press is read once.
+    // What screen readers hear of a press. The results it wrote, each after
+    // its caption ("" for none).
     const captions = [edit2, edit3, edit4].map((field) => field.labels[0].textContent.trim() + " ");
-    let spokenEnd = "";
-    function speak(texts) {
+    function spokenResults(texts) {
         let line = "";
         texts.forEach((text, at) => {
             if (text !== null) line += (line ? ", " : "") + captions[at] + text.trim();
         });
+        return line;
+    }
+    // A press with no box says its results on the status line, which is read
+    // out when its text changes: every other press ends it with a no-break
+    // space, so that each press is read once. A press with a box says them
+    // through the box, and empties the status line: a box hides the rest of
+    // the page from screen readers, and a text left on the line would be
+    // read out again when the box closes.
+    let spokenEnd = "";
+    function speak(line) {
         if (!line) return;
         spokenEnd = spokenEnd ? "" : "\u00a0";
         spoken.textContent = line + spokenEnd;
+    }
+    function silence() {
+        spoken.textContent = "";
+        spokenEnd = "";
     }
 
     // One press of the button: the results the calculation got to are written
@@ -149,11 +167,13 @@
         if (result.power !== null) edit2.value = result.power;
         if (result.day !== null) edit3.value = result.day;
         if (result.year !== null) edit4.value = result.year;
-        speak([result.power, result.day, result.year]);
+        const results = spokenResults([result.power, result.day, result.year]);
         if (result.outcome === "overflow") {
-            report("Floating point overflow");
+            report("Floating point overflow", "en", results);
         } else if (result.warning !== null) {
-            showBox(warningBox, result.warning);
+            showBox(warningBox, result.warning, results);
+        } else {
+            speak(results);
         }
     }
 
