@@ -222,6 +222,38 @@
         label.addEventListener("click", (event) => event.preventDefault());
     }
 
+    // The window's texts, laid out at the form's rectangles while they fit
+    // there. Wider text (a user's letter and word spacing, a larger font)
+    // that would run past the client area or over another control turns
+    // the window into a column, each caption above its field, as tall as
+    // it needs and wrapped to the width; it turns back when the texts fit
+    // again. The label's inner box follows its text's size, so a change of
+    // it is seen at the next layout, before it is drawn.
+    const window1 = document.querySelector(".window");
+    const client = window1.querySelector(".client");
+    const captionBoxes = [...client.querySelectorAll(".label > span")];
+    const overlaps = (a, b) => a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+    function textsFit() {
+        const area = client.getBoundingClientRect();
+        const controls = [...client.children].map((control) => control.getBoundingClientRect());
+        return captionBoxes.every((box) => {
+            const range = document.createRange();
+            range.selectNodeContents(box);
+            const text = range.getBoundingClientRect();
+            const label = box.parentElement;
+            return text.left >= area.left && text.right <= area.right && text.top >= area.top && text.bottom <= area.bottom &&
+                [...client.children].every((other, at) => other === label || !overlaps(text, controls[at]));
+        });
+    }
+    function fitTexts() {
+        window1.classList.remove("column");
+        if (!textsFit()) window1.classList.add("column");
+    }
+    if ("ResizeObserver" in window) {
+        const watch = new ResizeObserver(fitTexts);
+        for (const box of captionBoxes) watch.observe(box);
+    }
+
     load();
     // The speed field takes the focus at the first frame: by its autofocus,
     // or here where the browser skips that. Focusing it now would force the

@@ -174,3 +174,74 @@ describe("the window on a desktop screen and on paper", () => {
         }
     });
 });
+
+describe("text spacing (WCAG 2.1, 1.4.12)", () => {
+    // The spacing the criterion asks a page to survive, as a user's style
+    // sheet gives it.
+    const SPACING = "* { line-height: 1.5 !important; letter-spacing: 0.12em !important; word-spacing: 0.16em !important; }" +
+                    " p { margin-bottom: 2em !important; }";
+    // Every text of the window that is cut, hidden or out of reach, as
+    // "id: what"; none is an empty list.
+    const cutTexts = (page) => page.evaluate(() => {
+        const found = [];
+        const textBox = (element) => {
+            const range = document.createRange();
+            range.selectNodeContents(element);
+            return range.getBoundingClientRect();
+        };
+        const within = (inner, outer) => inner.left >= outer.left - 0.5 && inner.right <= outer.right + 0.5 &&
+                                         inner.top >= outer.top - 0.5 && inner.bottom <= outer.bottom + 0.5;
+        const overlaps = (a, b) => a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+        const client = document.querySelector("#Form1 .client");
+        const area = client.getBoundingClientRect();
+        const controls = [...client.children];
+        for (const label of client.querySelectorAll(".label")) {
+            const text = textBox(label);
+            if (!within(text, area)) found.push(`${label.id}: outside the client area`);
+            if (text.left < 0 || text.right > innerWidth) found.push(`${label.id}: outside the screen`);
+            for (const other of controls) {
+                if (other !== label && overlaps(text, other.getBoundingClientRect())) found.push(`${label.id}: under ${other.id}`);
+            }
+            const top = document.elementFromPoint((text.left + text.right) / 2, (text.top + text.bottom) / 2);
+            if (top?.closest(".label") !== label) found.push(`${label.id}: covered by ${top?.id}`);
+        }
+        for (const boxed of [document.querySelector("#Form1 .caption"), document.getElementById("Button1")]) {
+            if (!within(textBox(boxed), boxed.getBoundingClientRect())) found.push(`${boxed.id}: cut by its box`);
+        }
+        for (const field of client.querySelectorAll(".edit")) {
+            if (field.scrollWidth > field.clientWidth) found.push(`${field.id}: text wider than the field`);
+        }
+        if (document.documentElement.scrollWidth > innerWidth) found.push("the page scrolls sideways");
+        return found;
+    });
+    const frames = (page) => page.evaluate(() => new Promise((drawn) => requestAnimationFrame(() => requestAnimationFrame(() => drawn()))));
+
+    const screens = [
+        ["a desktop screen", {viewport: {width: 1280, height: 800}}],
+        ["a 360-pixel phone", phone(360, 740)],
+    ];
+    for (const [where, screen] of screens) {
+        test(`on ${where} every caption, field text and button text is whole with the spacing, and the window as designed without`, async () => {
+            const {context, page} = await open(screen);
+            try {
+                await page.fill("#Edit1", "36");
+                await page.click("#Button1");
+                const designed = await measure(page);
+                assert.deepEqual(await cutTexts(page), [], "before the spacing");
+                const sheet = await page.addStyleTag({content: SPACING});
+                await frames(page);
+                assert.deepEqual(await cutTexts(page), [], "with the spacing");
+                const spaced = await page.evaluate(() => parseFloat(getComputedStyle(document.getElementById("Label3")).letterSpacing));
+                assert.ok(spaced > 1, `letter spacing ${spaced}`);
+                // Without it again: every rectangle as before.
+                await sheet.evaluate((style) => style.remove());
+                await frames(page);
+                const again = await measure(page);
+                assert.deepEqual([again.client, again.controls], [designed.client, designed.controls]);
+                assertScaled(again);
+            } finally {
+                await context.close();
+            }
+        });
+    }
+});
