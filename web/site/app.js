@@ -68,12 +68,13 @@
     let shownBox = null;
     let focusBeforeBox = null;
 
-    // Shows a box with its message; `results`, the results the press wrote
-    // before it (see spokenResults), are read out with the message as the
-    // box's description, and are not drawn.
+    // Shows a box with its message. The error box reads out `results`, the
+    // results the press wrote before the error (see spokenResults), after
+    // its message as its description, and does not draw them; a warning
+    // comes with no results.
     function showBox(box, text, results = "") {
         box.querySelector(".message").textContent = text;
-        box.querySelector(".spoken").textContent = results;
+        if (box === errorBox) byId("Error-results").textContent = results;
         silence();
         focusBeforeBox = tabOrder.includes(document.activeElement) ? document.activeElement : edit1;
         shownBox = box;
@@ -171,7 +172,7 @@
         if (result.outcome === "overflow") {
             report("Floating point overflow", "en", results);
         } else if (result.warning !== null) {
-            showBox(warningBox, result.warning, results);
+            showBox(warningBox, result.warning);
         } else {
             speak(results);
         }
