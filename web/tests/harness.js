@@ -5,6 +5,7 @@
 "use strict";
 
 const assert = require("node:assert/strict");
+const {execFileSync} = require("node:child_process");
 const fs = require("node:fs");
 const http = require("node:http");
 const net = require("node:net");
@@ -12,6 +13,7 @@ const os = require("node:os");
 const path = require("node:path");
 const {chromium} = require("playwright-core");
 
+const ROOT = path.resolve(__dirname, "../..");
 const SITE = process.env.EOLICA_SITE || path.resolve(__dirname, "../../build-web/site");
 const CHROMIUM = process.env.EOLICA_CHROMIUM || "/usr/bin/chromium";
 
@@ -154,4 +156,20 @@ async function openScreen(browser, origin, screen = {viewport: {width: 800, heig
     return {context, page: await openPage(context, origin)};
 }
 
-module.exports = {SITE, serveSite, silentServer, launchBrowser, launchScreens, whenReady, openPage, openScreen};
+/// The form's description from the form library itself (form/form-json.cpp
+/// compiled natively, once per test file): {name, caption, clientWidth,
+/// clientHeight, controls: [{name, kind, left, top, width, height, caption,
+/// tabOrder}...], ...}.
+let description = null;
+function formDescription() {
+    if (description) return description;
+    const binary = path.join(ROOT, "build-web/eolica-form-json");
+    fs.mkdirSync(path.dirname(binary), {recursive: true});
+    execFileSync("g++", ["-std=c++20", "-O1", "-I", path.join(ROOT, "form"), "-I", path.join(ROOT, "calc/include"),
+                         path.join(ROOT, "form/FormTable.cpp"), path.join(ROOT, "form/form-json.cpp"),
+                         path.join(ROOT, "calc/CodePage.cpp"), "-o", binary]);
+    description = JSON.parse(execFileSync(binary, {encoding: "utf8"}));
+    return description;
+}
+
+module.exports = {SITE, formDescription, serveSite, silentServer, launchBrowser, launchScreens, whenReady, openPage, openScreen};

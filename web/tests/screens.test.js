@@ -8,14 +8,12 @@
 
 const assert = require("node:assert/strict");
 const {after, before, describe, test} = require("node:test");
-const {serveSite, launchScreens, openScreen} = require("./harness.js");
+const {formDescription, serveSite, launchScreens, openScreen} = require("./harness.js");
 
-// The window's design: each control's rectangle (left, top, width, height)
-// in the client area of 300 x 132.
-const DESIGN = {
-    Label1: [88, 8, 68, 13], Label2: [88, 56, 58, 13], Label3: [184, 8, 105, 13], Label4: [184, 56, 97, 13],
-    Edit1: [88, 24, 65, 21], Edit2: [88, 72, 65, 21], Button1: [8, 40, 75, 25], Edit3: [184, 24, 65, 21], Edit4: [184, 72, 65, 21],
-};
+// The window's design, from the form's description: the client area's size
+// and each control's rectangle (left, top, width, height) in it.
+const FORM = formDescription();
+const DESIGN = Object.fromEntries(FORM.controls.map((c) => [c.name, [c.left, c.top, c.width, c.height]]));
 const TEXTS = ["Form1-caption", "Label1", "Label2", "Label3", "Label4", "Edit1", "Edit2", "Edit3", "Edit4", "Button1"];
 const TARGETS = ["Edit1", "Edit2", "Edit3", "Edit4", "Button1"];
 
@@ -68,8 +66,8 @@ function assertScaled(drawn) {
         assert.ok(Number.isInteger(actual), `${what}: ${actual} is not a whole pixel`);
         assert.ok(Math.abs(actual - design * unit) <= 0.5 + design * 1e-5, `${what}: ${actual} for ${design} x ${unit}`);
     };
-    near(drawn.client[2], 300, "client width");
-    near(drawn.client[3], 132, "client height");
+    near(drawn.client[2], FORM.clientWidth, "client width");
+    near(drawn.client[3], FORM.clientHeight, "client height");
     for (const [id, design] of Object.entries(DESIGN)) {
         design.forEach((length, at) => near(drawn.controls[id][at], length, `${id} [${at}]`));
     }
@@ -152,7 +150,7 @@ describe("the window on a desktop screen and on paper", () => {
         try {
             const screen = await measure(page);
             assert.equal(screen.unit, 1);
-            assert.deepEqual(screen.client.slice(2), [300, 132]);
+            assert.deepEqual(screen.client.slice(2), [FORM.clientWidth, FORM.clientHeight]);
             assertScaled(screen);
             await page.fill("#Edit1", "");
             await page.click("#Button1");
