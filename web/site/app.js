@@ -28,7 +28,9 @@
     const embedded = byId("eolica-wasm");
     const FETCH_PATIENCE_MS = 4000;
     async function fetchModule() {
-        const response = await fetch("eolica.wasm", {signal: AbortSignal.timeout(FETCH_PATIENCE_MS)});
+        // (A browser without AbortSignal.timeout waits as long as it takes.)
+        const signal = typeof AbortSignal.timeout === "function" ? AbortSignal.timeout(FETCH_PATIENCE_MS) : undefined;
+        const response = await fetch("eolica.wasm", {signal});
         if (!response.ok) throw new Error(`eolica.wasm: ${response.status}`);
         return new Uint8Array(await response.arrayBuffer());
     }

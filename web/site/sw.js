@@ -56,7 +56,8 @@ self.addEventListener("activate", (event) => {
 // is not an error is kept. Rejected when the server cannot be reached or has
 // not answered within LATE_MS.
 async function fromServer(request) {
-    const response = await fetch(request, {cache: "no-cache", signal: AbortSignal.timeout(LATE_MS)});
+    const signal = typeof AbortSignal.timeout === "function" ? AbortSignal.timeout(LATE_MS) : undefined;
+    const response = await fetch(request, {cache: "no-cache", signal});
     if (response.ok) {
         const cache = await caches.open(CACHE);
         await cache.put(request, response.clone());
