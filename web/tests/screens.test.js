@@ -229,6 +229,14 @@ describe("text spacing (WCAG 2.1, 1.4.12)", () => {
                 const sheet = await page.addStyleTag({content: SPACING});
                 await frames(page);
                 assert.deepEqual(await cutTexts(page), [], "with the spacing");
+                // The widest results: the power and the day's energy of an
+                // overflow, written before its error box.
+                await page.fill("#Edit1", "7.5e13");
+                await page.click("#Button1");
+                await page.keyboard.press("Escape");
+                assert.deepEqual(await cutTexts(page), [], "with the spacing, after an overflow");
+                await page.fill("#Edit1", "36");
+                await page.click("#Button1");
                 const spaced = await page.evaluate(() => parseFloat(getComputedStyle(document.getElementById("Label3")).letterSpacing));
                 assert.ok(spaced > 1, `letter spacing ${spaced}`);
                 // Without it again: every rectangle as before.
