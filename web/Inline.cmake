@@ -2,7 +2,12 @@
 # Writes the site's page with its style sheet, its scripts and the
 # calculation's module inside it, so that a visit needs one request.
 #   cmake -DSOURCE=index.html -DPAGE_ASSETS=folder -DBUILT_ASSETS=folder
-#         -DPYTHON=python3 -DOUTPUT=site/index.html -P Inline.cmake
+#         -DPYTHON=python3 -DNODE=node -DFORM_PAGE=eolica-form-page.js
+#         -DOUTPUT=site/index.html -P Inline.cmake
+# Each placeholder @FORM_PART@ in SOURCE is replaced by what the tool
+# FORM_PAGE (run by NODE, where it is given) writes for the part in lower case (@FORM_CAPTION@ by the output
+# of "eolica-form-page caption", less its line end): the form's captions, rectangles and tab
+# positions come from the form's table alone.
 # Each <link rel="stylesheet" href="F"> and <script src="F"></script> in
 # SOURCE is replaced by the contents of F, taken from PAGE_ASSETS (the
 # page's own files, their comments left out) or, failing that, BUILT_ASSETS
@@ -13,6 +18,19 @@
 # seconds for it).
 
 file(READ "${SOURCE}" page)
+
+string(REGEX MATCHALL "@FORM_[A-Z]+@" placeholders "${page}")
+list(REMOVE_DUPLICATES placeholders)
+foreach(placeholder IN LISTS placeholders)
+  string(REGEX REPLACE "@FORM_([A-Z]+)@" "\\1" part "${placeholder}")
+  string(TOLOWER "${part}" part)
+  execute_process(COMMAND ${NODE} ${FORM_PAGE} ${part} OUTPUT_VARIABLE text RESULT_VARIABLE failed)
+  if(failed OR text STREQUAL "")
+    message(FATAL_ERROR "the form's ${part} could not be written for the page (${failed})")
+  endif()
+  string(REGEX REPLACE "\n$" "" text "${text}")
+  string(REPLACE "${placeholder}" "${text}" page "${page}")
+endforeach()
 
 function(find_asset name out)
   foreach(folder "${PAGE_ASSETS}" "${BUILT_ASSETS}")

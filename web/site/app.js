@@ -8,8 +8,10 @@
     const edits = [byId("Edit1"), byId("Edit2"), byId("Edit3"), byId("Edit4")];
     const [edit1, edit2, edit3, edit4] = edits;
     const button1 = byId("Button1");
-    // The focus goes round these, and only these, with Tab and Shift+Tab.
-    const tabOrder = [edit1, edit2, button1, edit3, edit4];
+    // The focus goes round these, and only these, with Tab and Shift+Tab, in
+    // the form's tab order.
+    const tabOrder = [...document.querySelectorAll("[data-tab-order]")]
+        .sort((a, b) => Number(a.dataset.tabOrder) - Number(b.dataset.tabOrder));
     const warningBox = byId("Warning");
     const errorBox = byId("Error");
     const spoken = byId("Results");
@@ -20,12 +22,22 @@
     let loading = null;
     let pressWaiting = false;
     // The module is held in the page; a browser that cannot compile it there
-    // fetches eolica.wasm instead.
+    // fetches eolica.wasm instead, and gives up after a few seconds without
+    // it (a network that takes the connection and says nothing): a second
+    // more than the site's worker waits before it answers with its copy.
     const embedded = byId("eolica-wasm");
+    const FETCH_PATIENCE_MS = 4000;
+    async function fetchModule() {
+        // (A browser without AbortSignal.timeout waits as long as it takes.)
+        const signal = typeof AbortSignal.timeout === "function" ? AbortSignal.timeout(FETCH_PATIENCE_MS) : undefined;
+        const response = await fetch("eolica.wasm", {signal});
+        if (!response.ok) throw new Error(`eolica.wasm: ${response.status}`);
+        return new Uint8Array(await response.arrayBuffer());
+    }
     function load() {
         const module = new Promise((resolve) => {
             resolve(EolicaCalculator.loadNow(createEolicaModule, EolicaCalculator.fromBase64(embedded.textContent.trim())));
-        }).catch(() => EolicaCalculator.load(createEolicaModule));
+        }).catch(() => fetchModule().then((bytes) => EolicaCalculator.load(createEolicaModule, {wasmBinary: bytes})));
         loading = module.then((loaded) => {
             calculator = loaded;
             performance.mark("eolica-ready");
@@ -58,8 +70,14 @@
     let shownBox = null;
     let focusBeforeBox = null;
 
-    function showBox(box, text) {
+    // Shows a box with its message. The error box reads out `results`, the
+    // results the press wrote before the error (see spokenResults), after
+    // its message as its description, and does not draw them; a warning
+    // comes with no results.
+    function showBox(box, text, results = "") {
         box.querySelector(".message").textContent = text;
+        if (box === errorBox) byId("Error-results").textContent = results;
+        silence();
         focusBeforeBox = tabOrder.includes(document.activeElement) ? document.activeElement : edit1;
         shownBox = box;
         box.showModal();
@@ -96,27 +114,40 @@
     // name, with the message and a full stop after it unless its last
     // character sorts at or below the full stop. The arithmetic's own
     // messages are English, the page's own Italian.
-    function report(message, lang = "en") {
+    function report(message, lang = "en", results = "") {
         errorBox.querySelector(".message").lang = lang;
-        showBox(errorBox, message.length > 0 && message.charCodeAt(message.length - 1) > 0x2e ? message + "." : message);
+        showBox(errorBox, message.length > 0 && message.charCodeAt(message.length - 1) > 0x2e ? message + "." : message,
+                results);
     }
 
-    // The results a press wrote, each after its caption, for screen readers:
-    // the status line is read out when its text changes, so every other
-    // press ends it with a no-break space, and each press is read once.
+    // What screen readers hear of a press. The results it wrote, each after
+    // its caption ("" for none).
     const captions = [edit2, edit3, edit4].map((field) => field.labels[0].textContent.trim() + " ");
-    let spokenEnd = "";
-    function speak(texts) {
+    function spokenResults(texts) {
         let line = "";
         texts.forEach((text, at) => {
             if (text !== null) line += (line ? ", " : "") + captions[at] + text.trim();
         });
+        return line;
+    }
+    // A press with no box says its results on the status line, which is read
+    // out when its text changes: every other press ends it with a no-break
+    // space, so that each press is read once. A press with a box says them
+    // through the box, and empties the status line: a box hides the rest of
+    // the page from screen readers, and a text left on the line would be
+    // read out again when the box closes.
+    let spokenEnd = "";
+    function speak(line) {
         if (!line) return;
         spokenEnd = spokenEnd ? "" : "\u00a0";
         spoken.textContent = line + spokenEnd;
     }
+    function silence() {
+        spoken.textContent = "";
+        spokenEnd = "";
+    }
 
-    // One press of "calcola": the results the calculation got to are written
+    // One press of the button: the results the calculation got to are written
     // before its warning or error is shown.
     function press() {
         if (boxIsOpen()) return;
@@ -139,11 +170,13 @@
         if (result.power !== null) edit2.value = result.power;
         if (result.day !== null) edit3.value = result.day;
         if (result.year !== null) edit4.value = result.year;
-        speak([result.power, result.day, result.year]);
+        const results = spokenResults([result.power, result.day, result.year]);
         if (result.outcome === "overflow") {
-            report("Floating point overflow");
+            report("Floating point overflow", "en", results);
         } else if (result.warning !== null) {
             showBox(warningBox, result.warning);
+        } else {
+            speak(results);
         }
     }
 
@@ -190,6 +223,38 @@
     }, true);
     for (const label of document.querySelectorAll(".label")) {
         label.addEventListener("click", (event) => event.preventDefault());
+    }
+
+    // The window's texts, laid out at the form's rectangles while they fit
+    // there. Wider text (a user's letter and word spacing, a larger font)
+    // that would run past the client area or over another control turns
+    // the window into a column, each caption above its field, as tall as
+    // it needs and wrapped to the width; it turns back when the texts fit
+    // again. The label's inner box follows its text's size, so a change of
+    // it is seen at the next layout, before it is drawn.
+    const window1 = document.querySelector(".window");
+    const client = window1.querySelector(".client");
+    const captionBoxes = [...client.querySelectorAll(".label > span")];
+    const overlaps = (a, b) => a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+    function textsFit() {
+        const area = client.getBoundingClientRect();
+        const controls = [...client.children].map((control) => control.getBoundingClientRect());
+        return captionBoxes.every((box) => {
+            const range = document.createRange();
+            range.selectNodeContents(box);
+            const text = range.getBoundingClientRect();
+            const label = box.parentElement;
+            return text.left >= area.left && text.right <= area.right && text.top >= area.top && text.bottom <= area.bottom &&
+                [...client.children].every((other, at) => other === label || !overlaps(text, controls[at]));
+        });
+    }
+    function fitTexts() {
+        window1.classList.remove("column");
+        if (!textsFit()) window1.classList.add("column");
+    }
+    if ("ResizeObserver" in window) {
+        const watch = new ResizeObserver(fitTexts);
+        for (const box of captionBoxes) watch.observe(box);
     }
 
     load();

@@ -7,7 +7,7 @@
 
 const assert = require("node:assert/strict");
 const {after, before, describe, test} = require("node:test");
-const {serveSite, launchScreens} = require("./harness.js");
+const {serveSite, launchScreens, openScreen} = require("./harness.js");
 
 const AXE = require.resolve("axe-core/axe.min.js");
 
@@ -24,15 +24,7 @@ after(async () => {
     await server?.close();
 });
 
-async function open(screen = {viewport: {width: 800, height: 600}}) {
-    const context = await browser.newContext(screen);
-    const page = await context.newPage();
-    page.on("pageerror", (error) => assert.fail(`error on the page: ${error.message}`));
-    await page.goto(server.origin + "/");
-    await page.waitForFunction(() => performance.getEntriesByName("eolica-ready").length > 0);
-    await page.evaluate(() => new Promise((drawn) => requestAnimationFrame(() => drawn())));
-    return {context, page};
-}
+const open = (screen) => openScreen(browser, server.origin, screen);
 
 // Sets the speed and presses "calcola" with a click.
 async function press(page, speed) {
@@ -77,36 +69,57 @@ describe("axe-core", () => {
 });
 
 describe("screen readers", () => {
-    test("hear each press's results once, from a polite status line, and no results for a warning", async () => {
+    test("hear what each press gave, once: its results, its warning's box, or its error's box with the results before it", async () => {
         const {context, page} = await open();
         try {
             const status = page.getByRole("status");
             assert.equal(await status.getAttribute("id"), "Results");
-            // Every change of the status line's text is something read out.
+            // Every change of the status line's text to a text is something
+            // read out (an emptied line is not).
             await page.evaluate(() => {
                 window.heard = [];
                 const line = document.getElementById("Results");
                 new MutationObserver(() => window.heard.push(line.textContent))
                     .observe(line, {childList: true, characterData: true, subtree: true});
             });
-            const heard = async () => {
-                const texts = await page.evaluate(() => window.heard.splice(0));
-                return texts.map((text) => text.trim());
+            // What Chromium's accessibility tree offers: whether the status
+            // line is in it and its text, and the open box's role, name and
+            // description; and what was read out since the last look.
+            const cdp = await context.newCDPSession(page);
+            const hearing = async () => {
+                const {nodes} = await cdp.send("Accessibility.getFullAXTree");
+                const shown = nodes.filter((node) => !node.ignored);
+                const box = shown.find((node) => node.role?.value === "alertdialog");
+                return {
+                    heard: (await page.evaluate(() => window.heard.splice(0))).map((text) => text.trim()).filter((text) => text),
+                    status: shown.some((node) => node.role?.value === "status") ? (await status.textContent()).trim() : null,
+                    box: box ? {name: box.name?.value, description: box.description?.value} : null,
+                    drawn: await page.evaluate(() => document.querySelector("dialog[open] .message")?.textContent ?? null),
+                };
             };
             const results36 = "potenza(kw) 0.50, energia 1 giorno(kwh) 12.00, energia 1 anno(kwh) 4380.00";
-            await press(page, "36");
-            assert.deepEqual(await heard(), [results36]);
-            // The same results again are read out again.
-            await press(page, "36");
-            assert.deepEqual(await heard(), [results36]);
-            // A warning is read out by its box; the status line says nothing.
-            await press(page, "abc");
-            assert.deepEqual(await heard(), []);
-            await page.keyboard.press("Escape");
-            // An overflow after two results: those two, then the error box.
-            await press(page, "7.5e13");
-            assert.deepEqual(await heard(), ["potenza(kw) 4.5E+0036, energia 1 giorno(kwh) 1.1E+0038"]);
-            assert.equal(await page.locator("dialog[open]").getAttribute("id"), "Error");
+            const overflow = "potenza(kw) 4.5E+0036, energia 1 giorno(kwh) 1.1E+0038";
+            const empty = "Inserire la velocità del vento in km/h";
+            const steps = [
+                ["before any press", null, {heard: [], status: "", box: null, drawn: null}],
+                ["36", "36", {heard: [results36], status: results36, box: null, drawn: null}],
+                ["36 again", "36", {heard: [results36], status: results36, box: null, drawn: null}],
+                ["an empty speed", "", {heard: [], status: null, box: {name: "Warning", description: empty}, drawn: empty}],
+                ["the warning closed", "Escape", {heard: [], status: "", box: null, drawn: null}],
+                ["7.5e13", "7.5e13", {heard: [], status: null,
+                                      box: {name: "eolica", description: `Floating point overflow. ${overflow}`},
+                                      drawn: "Floating point overflow."}],
+                ["the error closed", "Escape", {heard: [], status: "", box: null, drawn: null}],
+                ["36 after the boxes", "36", {heard: [results36], status: results36, box: null, drawn: null}],
+            ];
+            for (const [step, input, expected] of steps) {
+                if (input === "Escape") {
+                    await page.keyboard.press("Escape");
+                } else if (input !== null) {
+                    await press(page, input);
+                }
+                assert.deepEqual(await hearing(), expected, step);
+            }
         } finally {
             await context.close();
         }

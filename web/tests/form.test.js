@@ -7,28 +7,13 @@
 "use strict";
 
 const assert = require("node:assert/strict");
-const {execFileSync} = require("node:child_process");
-const fs = require("node:fs");
-const path = require("node:path");
 const {after, before, describe, test} = require("node:test");
-const {launchBrowser, serveSite} = require("./harness.js");
-
-const ROOT = path.resolve(__dirname, "../..");
+const {formDescription, launchBrowser, serveSite} = require("./harness.js");
 
 let form;
 let browser;
 let server;
 let page;
-
-// The description, from the form library itself.
-function formDescription() {
-    const binary = path.join(ROOT, "build-web/eolica-form-json");
-    fs.mkdirSync(path.dirname(binary), {recursive: true});
-    execFileSync("g++", ["-std=c++20", "-O1", "-I", path.join(ROOT, "form"), "-I", path.join(ROOT, "calc/include"),
-                         path.join(ROOT, "form/FormTable.cpp"), path.join(ROOT, "form/form-json.cpp"),
-                         path.join(ROOT, "calc/CodePage.cpp"), "-o", binary]);
-    return JSON.parse(execFileSync(binary, {encoding: "utf8"}));
-}
 
 before(async () => {
     form = formDescription();

@@ -4,12 +4,16 @@
 // with a fresh profile.
 "use strict";
 
+const assert = require("node:assert/strict");
+const {execFileSync} = require("node:child_process");
 const fs = require("node:fs");
 const http = require("node:http");
+const net = require("node:net");
 const os = require("node:os");
 const path = require("node:path");
 const {chromium} = require("playwright-core");
 
+const ROOT = path.resolve(__dirname, "../..");
 const SITE = process.env.EOLICA_SITE || path.resolve(__dirname, "../../build-web/site");
 const CHROMIUM = process.env.EOLICA_CHROMIUM || "/usr/bin/chromium";
 
@@ -26,15 +30,20 @@ const TYPES = {
     ".png": "image/png",
 };
 
-/// Serves the site (or the folder `root`); resolves to {origin, close()}.
+/// Serves the site (or the folder `root`); resolves to {origin, port,
+/// requests, close()}, `requests` the path of every request in order.
 /// Every answer says "Cache-Control: no-cache", or, with {plain: true}, it
 /// is served as a plain file server does: with the file's Last-Modified
 /// time and no Cache-Control, which lets the browser keep a file for a
 /// while without asking, and 304 for an If-Modified-Since that is not older.
+/// A request whose path `silent` names is taken and never answered.
 /// Example: const server = await serveSite(); page.goto(server.origin + "/").
-function serveSite(root = SITE, {plain = false} = {}) {
+function serveSite(root = SITE, {plain = false, silent = []} = {}) {
+    const requests = [];
     const server = http.createServer((request, response) => {
         const name = decodeURIComponent(new URL(request.url, "http://localhost").pathname);
+        requests.push(name);
+        if (silent.includes(name)) return;
         const file = path.join(root, name.endsWith("/") ? name + "index.html" : name);
         if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
             response.writeHead(404).end();
@@ -59,9 +68,34 @@ function serveSite(root = SITE, {plain = false} = {}) {
         server.listen(0, "127.0.0.1", () => {
             resolve({
                 origin: `http://127.0.0.1:${server.address().port}`,
-                close: () => new Promise((done) => { server.closeAllConnections(); server.close(done); }),
+                port: server.address().port,
+                requests,
+                close: () => new Promise((done) => { server.closeAllConnections(); server.close(() => done()); }),
             });
         });
+    });
+}
+
+/// A server on 127.0.0.1:`port` that takes every connection and never says
+/// anything, as a network that hangs; resolves to {connections(), close()},
+/// close() dropping the connections it holds.
+function silentServer(port) {
+    const sockets = new Set();
+    const server = net.createServer((socket) => {
+        sockets.add(socket);
+        socket.on("close", () => sockets.delete(socket));
+    });
+    let taken = 0;
+    server.on("connection", () => ++taken);
+    return new Promise((resolve, reject) => {
+        server.once("error", reject);
+        server.listen(port, "127.0.0.1", () => resolve({
+            connections: () => taken,
+            close: () => new Promise((done) => {
+                for (const socket of sockets) socket.destroy();
+                server.close(() => done());
+            }),
+        }));
     });
 }
 
@@ -95,4 +129,47 @@ function launchScreens() {
     return chromium.launch({executablePath: CHROMIUM, headless: true, args: BROWSER_ARGS});
 }
 
-module.exports = {SITE, serveSite, launchBrowser, launchScreens};
+/// Resolves once `page` answers presses (its calculation is ready) and has
+/// drawn its first frame, where it gives the speed field the focus: keys
+/// typed before that would reach no field.
+async function whenReady(page, timeout = 30000) {
+    await page.waitForFunction(() => performance.getEntriesByName("eolica-ready").length > 0, null, {timeout});
+    await page.evaluate(() => new Promise((drawn) => requestAnimationFrame(() => drawn())));
+}
+
+/// Opens the site at `origin` in a new page of `context` (a browser
+/// context), failing the test on any error on the page; resolves to the
+/// page once it is ready (whenReady).
+async function openPage(context, origin) {
+    const page = await context.newPage();
+    page.on("pageerror", (error) => assert.fail(`error on the page: ${error.message}`));
+    await page.goto(origin + "/");
+    await whenReady(page);
+    return page;
+}
+
+/// Opens the site at `origin` in a fresh context of `browser` (from
+/// launchScreens) with the given screen; resolves to {context, page} once
+/// the page is ready. Closing the context closes the page.
+async function openScreen(browser, origin, screen = {viewport: {width: 800, height: 600}}) {
+    const context = await browser.newContext(screen);
+    return {context, page: await openPage(context, origin)};
+}
+
+/// The form's description from the form library itself (form/form-json.cpp
+/// compiled natively, once per test file): {name, caption, clientWidth,
+/// clientHeight, controls: [{name, kind, left, top, width, height, caption,
+/// tabOrder}...], ...}.
+let description = null;
+function formDescription() {
+    if (description) return description;
+    const binary = path.join(ROOT, "build-web/eolica-form-json");
+    fs.mkdirSync(path.dirname(binary), {recursive: true});
+    execFileSync("g++", ["-std=c++20", "-O1", "-I", path.join(ROOT, "form"), "-I", path.join(ROOT, "calc/include"),
+                         path.join(ROOT, "form/FormTable.cpp"), path.join(ROOT, "form/form-json.cpp"),
+                         path.join(ROOT, "calc/CodePage.cpp"), "-o", binary]);
+    description = JSON.parse(execFileSync(binary, {encoding: "utf8"}));
+    return description;
+}
+
+module.exports = {SITE, formDescription, serveSite, silentServer, launchBrowser, launchScreens, whenReady, openPage, openScreen};

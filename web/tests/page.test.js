@@ -6,7 +6,7 @@
 
 const assert = require("node:assert/strict");
 const {after, before, beforeEach, describe, test} = require("node:test");
-const {serveSite, launchBrowser} = require("./harness.js");
+const {serveSite, launchBrowser, openPage, whenReady} = require("./harness.js");
 
 let server;
 let browser;
@@ -24,16 +24,8 @@ after(async () => {
 
 beforeEach(async () => {
     for (const open of browser.context.pages()) await open.close();
-    page = await browser.context.newPage();
-    page.on("pageerror", (error) => assert.fail(`error on the page: ${error.message}`));
-    await page.goto(server.origin + "/");
-    await page.waitForFunction(() => performance.getEntriesByName("eolica-ready").length > 0);
-    await firstFrame(page);
+    page = await openPage(browser.context, server.origin);
 });
-
-// Resolves once a page has drawn its first frame, where it gives the speed
-// field the focus: keys typed before that would reach no field.
-const firstFrame = (visit) => visit.evaluate(() => new Promise((drawn) => requestAnimationFrame(() => drawn())));
 
 const fields = () => page.evaluate(() => ["Edit1", "Edit2", "Edit3", "Edit4"].map((id) => document.getElementById(id).value));
 const focused = () => page.evaluate(() => document.activeElement?.id ?? null);
@@ -328,8 +320,7 @@ describe("the site", () => {
                                         icons: [200, 200, 200, 200, 200, 200]});
             await own.close();
             await visit.reload();
-            await visit.waitForFunction(() => performance.getEntriesByName("eolica-ready").length > 0);
-            await firstFrame(visit);
+            await whenReady(visit);
             await visit.keyboard.type("36");
             await visit.click("#Button1");
             const results = await visit.evaluate(() => ["Edit2", "Edit3", "Edit4"].map((id) => document.getElementById(id).value));
@@ -349,8 +340,7 @@ describe("the site", () => {
         visit.on("request", (request) => requested.push(new URL(request.url()).pathname));
         try {
             await visit.goto(own.origin + "/");
-            await visit.waitForFunction(() => performance.getEntriesByName("eolica-ready").length > 0);
-            await firstFrame(visit);
+            await whenReady(visit);
             await visit.keyboard.type("36");
             await visit.click("#Button1");
             const results = await visit.evaluate(() => ["Edit2", "Edit3", "Edit4"].map((id) => document.getElementById(id).value));
@@ -379,7 +369,7 @@ describe("the site", () => {
             });
             await browser.context.route("**/eolica.wasm", (route) => route.abort());
             await visit.goto(own.origin + "/");
-            await firstFrame(visit);
+            await visit.evaluate(() => new Promise((drawn) => requestAnimationFrame(() => drawn())));
             await visit.keyboard.type("36");
             assert.equal(await visit.inputValue("#Edit1"), "36");
             await visit.click("#Button1");

@@ -8,14 +8,12 @@
 
 const assert = require("node:assert/strict");
 const {after, before, describe, test} = require("node:test");
-const {serveSite, launchScreens} = require("./harness.js");
+const {formDescription, serveSite, launchScreens, openScreen} = require("./harness.js");
 
-// The window's design: each control's rectangle (left, top, width, height)
-// in the client area of 300 x 132.
-const DESIGN = {
-    Label1: [88, 8, 68, 13], Label2: [88, 56, 58, 13], Label3: [184, 8, 105, 13], Label4: [184, 56, 97, 13],
-    Edit1: [88, 24, 65, 21], Edit2: [88, 72, 65, 21], Button1: [8, 40, 75, 25], Edit3: [184, 24, 65, 21], Edit4: [184, 72, 65, 21],
-};
+// The window's design, from the form's description: the client area's size
+// and each control's rectangle (left, top, width, height) in it.
+const FORM = formDescription();
+const DESIGN = Object.fromEntries(FORM.controls.map((c) => [c.name, [c.left, c.top, c.width, c.height]]));
 const TEXTS = ["Form1-caption", "Label1", "Label2", "Label3", "Label4", "Edit1", "Edit2", "Edit3", "Edit4", "Button1"];
 const TARGETS = ["Edit1", "Edit2", "Edit3", "Edit4", "Button1"];
 
@@ -32,17 +30,7 @@ after(async () => {
     await server?.close();
 });
 
-// Opens the page in a fresh context with the given screen; resolves to
-// {context, page} once the page answers and has drawn its first frame.
-async function open(screen) {
-    const context = await browser.newContext(screen);
-    const page = await context.newPage();
-    page.on("pageerror", (error) => assert.fail(`error on the page: ${error.message}`));
-    await page.goto(server.origin + "/");
-    await page.waitForFunction(() => performance.getEntriesByName("eolica-ready").length > 0);
-    await page.evaluate(() => new Promise((drawn) => requestAnimationFrame(() => drawn())));
-    return {context, page};
-}
+const open = (screen) => openScreen(browser, server.origin, screen);
 
 // The drawn window: the design pixel (the font's size over 11), the
 // client area and each control's rectangle relative to it, every text's
@@ -78,8 +66,8 @@ function assertScaled(drawn) {
         assert.ok(Number.isInteger(actual), `${what}: ${actual} is not a whole pixel`);
         assert.ok(Math.abs(actual - design * unit) <= 0.5 + design * 1e-5, `${what}: ${actual} for ${design} x ${unit}`);
     };
-    near(drawn.client[2], 300, "client width");
-    near(drawn.client[3], 132, "client height");
+    near(drawn.client[2], FORM.clientWidth, "client width");
+    near(drawn.client[3], FORM.clientHeight, "client height");
     for (const [id, design] of Object.entries(DESIGN)) {
         design.forEach((length, at) => near(drawn.controls[id][at], length, `${id} [${at}]`));
     }
@@ -162,7 +150,7 @@ describe("the window on a desktop screen and on paper", () => {
         try {
             const screen = await measure(page);
             assert.equal(screen.unit, 1);
-            assert.deepEqual(screen.client.slice(2), [300, 132]);
+            assert.deepEqual(screen.client.slice(2), [FORM.clientWidth, FORM.clientHeight]);
             assertScaled(screen);
             await page.fill("#Edit1", "");
             await page.click("#Button1");
@@ -183,4 +171,83 @@ describe("the window on a desktop screen and on paper", () => {
             await context.close();
         }
     });
+});
+
+describe("text spacing (WCAG 2.1, 1.4.12)", () => {
+    // The spacing the criterion asks a page to survive, as a user's style
+    // sheet gives it.
+    const SPACING = "* { line-height: 1.5 !important; letter-spacing: 0.12em !important; word-spacing: 0.16em !important; }" +
+                    " p { margin-bottom: 2em !important; }";
+    // Every text of the window that is cut, hidden or out of reach, as
+    // "id: what"; none is an empty list.
+    const cutTexts = (page) => page.evaluate(() => {
+        const found = [];
+        const textBox = (element) => {
+            const range = document.createRange();
+            range.selectNodeContents(element);
+            return range.getBoundingClientRect();
+        };
+        const within = (inner, outer) => inner.left >= outer.left - 0.5 && inner.right <= outer.right + 0.5 &&
+                                         inner.top >= outer.top - 0.5 && inner.bottom <= outer.bottom + 0.5;
+        const overlaps = (a, b) => a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+        const client = document.querySelector("#Form1 .client");
+        const area = client.getBoundingClientRect();
+        const controls = [...client.children];
+        for (const label of client.querySelectorAll(".label")) {
+            const text = textBox(label);
+            if (!within(text, area)) found.push(`${label.id}: outside the client area`);
+            if (text.left < 0 || text.right > innerWidth) found.push(`${label.id}: outside the screen`);
+            for (const other of controls) {
+                if (other !== label && overlaps(text, other.getBoundingClientRect())) found.push(`${label.id}: under ${other.id}`);
+            }
+            const top = document.elementFromPoint((text.left + text.right) / 2, (text.top + text.bottom) / 2);
+            if (top?.closest(".label") !== label) found.push(`${label.id}: covered by ${top?.id}`);
+        }
+        for (const boxed of [document.querySelector("#Form1 .caption"), document.getElementById("Button1")]) {
+            if (!within(textBox(boxed), boxed.getBoundingClientRect())) found.push(`${boxed.id}: cut by its box`);
+        }
+        for (const field of client.querySelectorAll(".edit")) {
+            if (field.scrollWidth > field.clientWidth) found.push(`${field.id}: text wider than the field`);
+        }
+        if (document.documentElement.scrollWidth > innerWidth) found.push("the page scrolls sideways");
+        return found;
+    });
+    const frames = (page) => page.evaluate(() => new Promise((drawn) => requestAnimationFrame(() => requestAnimationFrame(() => drawn()))));
+
+    const screens = [
+        ["a desktop screen", {viewport: {width: 1280, height: 800}}],
+        ["a 360-pixel phone", phone(360, 740)],
+    ];
+    for (const [where, screen] of screens) {
+        test(`on ${where} every caption, field text and button text is whole with the spacing, and the window as designed without`, async () => {
+            const {context, page} = await open(screen);
+            try {
+                await page.fill("#Edit1", "36");
+                await page.click("#Button1");
+                const designed = await measure(page);
+                assert.deepEqual(await cutTexts(page), [], "before the spacing");
+                const sheet = await page.addStyleTag({content: SPACING});
+                await frames(page);
+                assert.deepEqual(await cutTexts(page), [], "with the spacing");
+                // The widest results: the power and the day's energy of an
+                // overflow, written before its error box.
+                await page.fill("#Edit1", "7.5e13");
+                await page.click("#Button1");
+                await page.keyboard.press("Escape");
+                assert.deepEqual(await cutTexts(page), [], "with the spacing, after an overflow");
+                await page.fill("#Edit1", "36");
+                await page.click("#Button1");
+                const spaced = await page.evaluate(() => parseFloat(getComputedStyle(document.getElementById("Label3")).letterSpacing));
+                assert.ok(spaced > 1, `letter spacing ${spaced}`);
+                // Without it again: every rectangle as before.
+                await sheet.evaluate((style) => style.remove());
+                await frames(page);
+                const again = await measure(page);
+                assert.deepEqual([again.client, again.controls], [designed.client, designed.controls]);
+                assertScaled(again);
+            } finally {
+                await context.close();
+            }
+        });
+    }
 });

@@ -9,7 +9,7 @@ const fs = require("node:fs");
 const os = require("node:os");
 const path = require("node:path");
 const {after, before, describe, test} = require("node:test");
-const {SITE, serveSite, launchBrowser} = require("./harness.js");
+const {SITE, serveSite, silentServer, launchBrowser, openPage, whenReady} = require("./harness.js");
 
 let browser;
 const folders = [];
@@ -35,28 +35,25 @@ function copySite() {
 }
 
 // Opens the site and waits until its worker is active with its copy of the
-// page; each step fails within seconds instead of hanging.
-async function visitAndKeep(origin) {
-    const visit = await browser.context.newPage();
-    visit.on("pageerror", (error) => assert.fail(`error on the page: ${error.message}`));
-    await visit.goto(origin + "/");
+// page and of the files named in `files`; each step fails within seconds
+// instead of hanging.
+async function visitAndKeep(origin, files = []) {
+    const visit = await openPage(browser.context, origin);
     for (const deadline = Date.now() + 15000; ;) {
-        const kept = await visit.evaluate(async () => {
+        const kept = await visit.evaluate(async (names) => {
             const registration = await navigator.serviceWorker.getRegistration();
             return registration?.active?.state === "activated" && navigator.serviceWorker.controller !== null &&
-                   await caches.match("./") !== undefined;
-        });
+                   (await Promise.all(["./", ...names].map((name) => caches.match(name)))).every((kept) => kept);
+        }, files);
         if (kept) return visit;
-        assert.ok(Date.now() < deadline, "the service worker did not become active with a copy of the page");
+        assert.ok(Date.now() < deadline, "the service worker did not become active with a copy of the site");
         await new Promise((resolve) => setTimeout(resolve, 100));
     }
 }
 
-// Reloads a page, waits until it answers, presses "calcola" on 36 and
-// gives back the three results and the page's version mark.
-async function reloadAndPress(visit) {
-    await visit.reload();
-    await visit.waitForFunction(() => performance.getEntriesByName("eolica-ready").length > 0, null, {timeout: 15000});
+// Presses "36" on a ready page and gives back the three results, the page's
+// version mark and whether the site's worker answers it.
+async function press36(visit) {
     await visit.fill("#Edit1", "36");
     await visit.click("#Button1");
     return visit.evaluate(() => ({
@@ -65,6 +62,42 @@ async function reloadAndPress(visit) {
         controlled: navigator.serviceWorker.controller !== null,
     }));
 }
+
+// Reloads a page, waits until it answers and presses (press36).
+async function reloadAndPress(visit) {
+    await visit.reload();
+    await whenReady(visit, 15000);
+    return press36(visit);
+}
+
+// Opens the site in a new tab of a browser that cannot compile the module
+// held in the page, so that the page fetches eolica.wasm; resolves to
+// {visit, module}, `module` the bytes of eolica.wasm the page got, once the
+// page is ready.
+async function visitFetchingModule(origin) {
+    const visit = await browser.context.newPage();
+    visit.on("pageerror", (error) => assert.fail(`error on the page: ${error.message}`));
+    await visit.addInitScript(() => {
+        WebAssembly.Module = function () {
+            throw new RangeError("WebAssembly.Module(): the module is too large for this thread");
+        };
+    });
+    const module = new Promise((resolve) => visit.on("response", (response) => {
+        if (new URL(response.url()).pathname === "/eolica.wasm") resolve(response.body());
+    }));
+    await visit.goto(origin + "/");
+    await whenReady(visit, 15000);
+    return {visit, module: await module};
+}
+
+// The bytes of the site worker's copy of a file, read in a page of the site.
+const keptBytes = (visit, name) => visit.evaluate(async (file) => {
+    const kept = await caches.match(file);
+    return kept ? [...new Uint8Array(await kept.arrayBuffer())] : null;
+}, name);
+
+const RESULTS_36 = ["0.50", "12.00", "4380.00"];
+const VERSION_2 = '<head>\n<meta name="version" content="2">';
 
 describe("the site without a network", () => {
     test("stays usable offline when optional files are missing from the server", async () => {
@@ -75,41 +108,150 @@ describe("the site without a network", () => {
         try {
             visit = await visitAndKeep(server.origin);
             await server.close();
-            assert.deepEqual(await reloadAndPress(visit),
-                             {results: ["0.50", "12.00", "4380.00"], version: null, controlled: true});
+            assert.deepEqual(await reloadAndPress(visit), {results: RESULTS_36, version: null, controlled: true});
         } finally {
             await visit?.close();
             await server.close();
         }
     });
 
-    for (const reachedBy of ["a reload", "a new visit"]) {
-        test(`shows a new version put on the server at ${reachedBy}, and keeps it for offline use`, async () => {
+    test("shows a new version put on the server at a reload, and keeps it for offline use", async () => {
+        const folder = copySite();
+        const server = await serveSite(folder, {plain: true});
+        let visit;
+        try {
+            visit = await visitAndKeep(server.origin);
+            assert.equal((await reloadAndPress(visit)).version, null);
+            const page = path.join(folder, "index.html");
+            fs.writeFileSync(page, fs.readFileSync(page, "utf8").replace("<head>", VERSION_2));
+            assert.deepEqual(await reloadAndPress(visit), {results: RESULTS_36, version: "2", controlled: true});
+            await server.close();
+            assert.equal((await reloadAndPress(visit)).version, "2");
+        } finally {
+            await visit?.close();
+            await server.close();
+        }
+    });
+
+    // A plain server (past file dates, no cache headers), a first visit, a
+    // changed file, then a new visit with no reload before it.
+    for (const tab of ["the same tab", "a new tab"]) {
+        test(`a new visit in ${tab} shows a changed page at once, and keeps it for offline use`, async () => {
             const folder = copySite();
             const server = await serveSite(folder, {plain: true});
             let visit;
             try {
                 visit = await visitAndKeep(server.origin);
-                assert.equal((await reloadAndPress(visit)).version, null);
-                // The new version: the page marked, the worker changed too.
+                assert.equal((await press36(visit)).version, null);
                 const page = path.join(folder, "index.html");
-                fs.writeFileSync(page, fs.readFileSync(page, "utf8").replace("<head>", '<head>\n<meta name="version" content="2">'));
-                fs.appendFileSync(path.join(folder, "sw.js"), "// 2\n");
-                if (reachedBy === "a new visit") {
+                fs.writeFileSync(page, fs.readFileSync(page, "utf8").replace("<head>", VERSION_2));
+                if (tab === "a new tab") {
                     await visit.close();
                     visit = await browser.context.newPage();
-                    await visit.goto(server.origin + "/");
                 }
-                assert.deepEqual(await reloadAndPress(visit),
-                                 {results: ["0.50", "12.00", "4380.00"], version: "2", controlled: true});
+                const asked = server.requests.length;
+                await visit.goto(server.origin + "/");
+                await whenReady(visit, 15000);
+                assert.deepEqual(await press36(visit), {results: RESULTS_36, version: "2", controlled: true});
+                assert.ok(server.requests.slice(asked).includes("/"), "the new visit did not ask the server for the page");
                 await server.close();
-                assert.equal((await reloadAndPress(visit)).version, "2");
+                const offline = await openPage(browser.context, server.origin);
+                assert.deepEqual(await press36(offline), {results: RESULTS_36, version: "2", controlled: true});
+                await offline.close();
             } finally {
                 await visit?.close();
                 await server.close();
             }
         });
     }
+
+    test("a new visit brings a changed eolica.wasm alone, to a page that fetches it and to the offline copy", async () => {
+        const folder = copySite();
+        const server = await serveSite(folder, {plain: true});
+        const visits = [];
+        try {
+            visits.push(await visitAndKeep(server.origin, ["eolica.wasm"]));
+            // The same module with a custom section added: other bytes, the
+            // same calculation.
+            const file = path.join(folder, "eolica.wasm");
+            const changed = Buffer.concat([fs.readFileSync(file), Buffer.from([0, 9, 7, ...Buffer.from("version"), 2])]);
+            assert.deepEqual([...await keptBytes(visits[0], "eolica.wasm")], [...fs.readFileSync(file)]);
+            fs.writeFileSync(file, changed);
+            // A new visit of a page that holds its module: the copy follows.
+            visits.push(await openPage(browser.context, server.origin));
+            for (const deadline = Date.now() + 15000; ;) {
+                const kept = await keptBytes(visits.at(-1), "eolica.wasm");
+                if (kept !== null && Buffer.from(kept).equals(changed)) break;
+                assert.ok(Date.now() < deadline, "the kept eolica.wasm is still the old one");
+                await new Promise((resolve) => setTimeout(resolve, 100));
+            }
+            // A new visit of a page that fetches it: the new one, online and
+            // offline.
+            for (const online of [true, false]) {
+                if (!online) await server.close();
+                const {visit, module} = await visitFetchingModule(server.origin);
+                visits.push(visit);
+                assert.ok(Buffer.from(module).equals(changed), online ? "online" : "offline");
+                assert.deepEqual((await press36(visit)).results, RESULTS_36);
+            }
+        } finally {
+            for (const visit of visits) await visit.close();
+            await server.close();
+        }
+    });
+});
+
+describe("a network that takes the connection and never answers", () => {
+    test("a new visit shows the kept page after about 3 seconds", async () => {
+        const server = await serveSite(copySite());
+        let silent;
+        try {
+            (await visitAndKeep(server.origin)).close();
+            await server.close();
+            silent = await silentServer(server.port);
+            const visit = await browser.context.newPage();
+            const started = Date.now();
+            await visit.goto(server.origin + "/", {timeout: 15000});
+            await whenReady(visit, 15000);
+            const waited = Date.now() - started;
+            assert.ok(silent.connections() > 0, "the browser did not reach the silent server");
+            assert.ok(waited >= 2500 && waited <= 6000, `the kept page came after ${waited} ms`);
+            assert.deepEqual((await press36(visit)).results, RESULTS_36);
+            await visit.close();
+        } finally {
+            await silent?.close();
+            await server.close();
+        }
+    });
+
+    test("with nothing kept, a press says in Italian that the calculation could not be loaded", async () => {
+        // The page comes; the module it must fetch never does.
+        const server = await serveSite(SITE, {silent: ["/eolica.wasm"]});
+        const visit = await browser.context.newPage();
+        try {
+            visit.on("pageerror", (error) => assert.fail(`error on the page: ${error.message}`));
+            await visit.addInitScript(() => {
+                WebAssembly.Module = function () {
+                    throw new RangeError("WebAssembly.Module(): the module is too large for this thread");
+                };
+            });
+            await visit.goto(server.origin + "/");
+            await visit.fill("#Edit1", "36");
+            const started = Date.now();
+            await visit.click("#Button1");
+            const box = visit.locator("dialog[open]");
+            await box.waitFor({timeout: 15000});
+            const waited = Date.now() - started;
+            assert.deepEqual(await box.evaluate((open) => ({id: open.id, text: open.querySelector(".message").textContent,
+                                                             lang: open.querySelector(".message").lang})),
+                             {id: "Error", text: "Impossibile caricare il calcolo.", lang: "it"});
+            assert.ok(server.requests.includes("/eolica.wasm"), server.requests.join(" "));
+            assert.ok(waited <= 6000, `the box came after ${waited} ms`);
+        } finally {
+            await visit.close();
+            await server.close();
+        }
+    });
 });
 
 describe("the manifest", () => {

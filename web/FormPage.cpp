@@ -1,0 +1,173 @@
+// SPDX-License-Identifier: MIT
+// eolica-form-page: writes the page's share of the form's description on
+// standard output, for the build of the site, and a line end after it. The page and its style sheet
+// name what they need with a placeholder; this tool fills each one from the
+// form's table, so that a rectangle, a caption or a tab position is written
+// only there.
+//   eolica-form-page name      the window's object name (its element's id)
+//   eolica-form-page caption   the window's caption, as HTML text
+//   eolica-form-page warning   the warning boxes' caption, as HTML text
+//   eolica-form-page title     the window's caption, inside a JSON string
+//   eolica-form-page controls  the controls' markup
+//   eolica-form-page style     the style sheet's rules of the form: the
+//                              client size, the font, each control's
+//                              rectangle in design pixels (--x, --y, --w,
+//                              --h)
+#include <cstdio>
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "CodePage.h"
+#include "FormTable.h"
+
+namespace {
+
+using eolica::ControlKind;
+using eolica::FormControl;
+
+// Windows-1252 text as HTML text or an attribute's value (UTF-8).
+std::string Html(std::string_view cp1252) {
+    std::string out;
+    for (const char c : eolica::Cp1252ToUtf8(cp1252)) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+// Windows-1252 text inside a CSS string in double quotes (UTF-8).
+std::string Css(std::string_view cp1252) {
+    std::string out;
+    for (const char c : eolica::Cp1252ToUtf8(cp1252)) {
+        if (c == '"' || c == '\\') out += '\\';
+        if (c == '<') {
+            out += "\\3c ";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// Windows-1252 text inside a JSON string (UTF-8).
+std::string Json(std::string_view cp1252) {
+    std::string out;
+    for (const char c : eolica::Cp1252ToUtf8(cp1252)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (byte < 0x20) {
+            constexpr char kHex[] = "0123456789abcdef";
+            out += "\\u00";
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0xF];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// One control's element. A label names the field it captions; its caption
+// is held by an inner box that the page measures, to see whether the text
+// fits the window. Each control that takes the focus says its tab position;
+// the first of them takes the focus when the page opens.
+std::string Markup(const FormControl& control) {
+    const std::string id(control.name);
+    const std::string tab =
+        control.tabOrder ? " data-tab-order=\"" + std::to_string(*control.tabOrder) + "\"" : "";
+    switch (control.kind) {
+        case ControlKind::kLabel:
+            return "<label class=\"label\" id=\"" + id + "\" for=\"" +
+                   std::string(eolica::CaptionedField(control.name)) + "\"><span>" +
+                   Html(control.caption) + "</span></label>";
+        case ControlKind::kEdit:
+            return "<input class=\"edit\" id=\"" + id +
+                   "\" type=\"text\" inputmode=\"text\" autocapitalize=\"off\" autocomplete=\"off\" "
+                   "spellcheck=\"false\"" +
+                   (control.caption.empty() ? "" : " value=\"" + Html(control.caption) + "\"") + tab +
+                   (control.tabOrder == 0 ? " autofocus" : "") + ">";
+        case ControlKind::kButton:
+            return "<button class=\"button\" id=\"" + id + "\" type=\"button\"" + tab +
+                   (control.tabOrder == 0 ? " autofocus" : "") + ">" + Html(control.caption) + "</button>";
+    }
+    return {};
+}
+
+// The controls in reading order: those that take the focus in tab order,
+// each after the labels that caption it, then the rest in the table's
+// order. The window draws each at its rectangle whatever the order; a
+// screen reader and a window too narrow for its texts take them in this
+// order.
+std::string Controls() {
+    std::string out;
+    std::array<bool, eolica::kFormControls.size()> placed{};
+    auto place = [&](std::size_t at) {
+        out += (out.empty() ? "" : "\n") + Markup(eolica::kFormControls[at]);
+        placed[at] = true;
+    };
+    for (int tab = 0; tab < static_cast<int>(eolica::kFormControls.size()); ++tab) {
+        for (std::size_t at = 0; at < eolica::kFormControls.size(); ++at) {
+            if (eolica::kFormControls[at].tabOrder != tab) continue;
+            for (std::size_t label = 0; label < eolica::kFormControls.size(); ++label) {
+                if (!placed[label] && eolica::CaptionedField(eolica::kFormControls[label].name) ==
+                                          eolica::kFormControls[at].name) {
+                    place(label);
+                }
+            }
+            place(at);
+        }
+    }
+    for (std::size_t at = 0; at < eolica::kFormControls.size(); ++at) {
+        if (!placed[at]) place(at);
+    }
+    return out;
+}
+
+std::string Style() {
+    std::string out = ":root { --client-width: " + std::to_string(eolica::kClientWidth) +
+                      "; --client-height: " + std::to_string(eolica::kClientHeight) +
+                      "; --font-size: " + std::to_string(eolica::kDesignFontPixelSize) +
+                      "; --design-family: \"" + Css(eolica::kFontFamily) + "\"; }";
+    for (const FormControl& control : eolica::kFormControls) {
+        out += "\n#" + std::string(control.name) + " { --x: " + std::to_string(control.rect.left) +
+               "; --y: " + std::to_string(control.rect.top) + "; --w: " + std::to_string(control.rect.width) +
+               "; --h: " + std::to_string(control.rect.height) + "; }";
+    }
+    return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string_view part = argc == 2 ? argv[1] : "";
+    std::string text;
+    if (part == "name") {
+        text = Html(eolica::kFormName);
+    } else if (part == "caption") {
+        text = Html(eolica::kFormCaption);
+    } else if (part == "title") {
+        text = Json(eolica::kFormCaption);
+    } else if (part == "warning") {
+        text = Html(eolica::kWarningCaption);
+    } else if (part == "controls") {
+        text = Controls();
+    } else if (part == "style") {
+        text = Style();
+    } else {
+        std::fputs("usage: eolica-form-page name|caption|title|warning|controls|style\n", stderr);
+        return 2;
+    }
+    // One line end after the part, which the page's build takes away: the
+    // tool's standard output is written out a line at a time.
+    text += '\n';
+    const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+    return written && std::fflush(stdout) == 0 ? 0 : 1;
+}
