@@ -41,6 +41,8 @@ namespace {
 
 // Fewer rows than this per thread are not worth a thread's start.
 constexpr std::size_t kMinRowsPerThread = 16384;
+// Rows per thread computed between two visits to the interpreter.
+constexpr std::size_t kBlockRowsPerThread = 65536;
 
 // The outcomes in the order of their codes in the status column.
 constexpr Outcome kOutcomes[] = {Outcome::kComputed, Outcome::kEmpty, Outcome::kMalformed,
@@ -96,9 +98,10 @@ struct Columns {
 };
 
 // The rows [begin, end) of a source: source(i, scratch) gives row i's text.
+// The lengths are those of the block starting at row `first`.
 template <class Source>
-void CalculateRange(const Source& source, std::size_t begin, std::size_t end, Columns& out,
-                    std::string& texts) {
+void CalculateRange(const Source& source, std::size_t begin, std::size_t end, std::size_t first,
+                    Columns& out, std::string& texts) {
     std::string scratch, converted, power, day, year;
     StoredValues values{};
     for (std::size_t i = begin; i < end; ++i) {
@@ -112,9 +115,10 @@ void CalculateRange(const Source& source, std::size_t begin, std::size_t end, Co
         out.day[i] = values.day;
         out.year[i] = values.year;
         out.status[i] = static_cast<std::int8_t>(outcome);
-        out.lengths[3 * i] = static_cast<std::uint8_t>(power.size());
-        out.lengths[3 * i + 1] = static_cast<std::uint8_t>(day.size());
-        out.lengths[3 * i + 2] = static_cast<std::uint8_t>(year.size());
+        std::uint8_t* lengths = &out.lengths[3 * (i - first)];
+        lengths[0] = static_cast<std::uint8_t>(power.size());
+        lengths[1] = static_cast<std::uint8_t>(day.size());
+        lengths[2] = static_cast<std::uint8_t>(year.size());
         texts.append(power).append(day).append(year);
     }
 }
@@ -133,75 +137,131 @@ unsigned AllowedProcessors() {
     return std::max(count, 1U);
 }
 
-// A result text as a Python str; the texts are ASCII.
-PyObject* AsciiText(const char* data, std::size_t size, PyObject* empty) {
-    if (size == 0) {
-        Py_INCREF(empty);
-        return empty;
-    }
-    PyObject* text = PyUnicode_New(static_cast<Py_ssize_t>(size), 127);
-    if (text == nullptr) throw py::error_already_set();
-    std::memcpy(PyUnicode_DATA(text), data, size);
-    return text;
-}
+// The Python str of result texts, made once for each text met again soon:
+// measured speeds repeat (an instrument's resolution), and so do their
+// results, which then share one object. Direct-mapped on a hash of the
+// text; the texts are ASCII and never longer than kMaxText.
+class TextObjects {
+public:
+    static constexpr std::size_t kMaxText = 48;
 
-// Computes every row of the source, without the interpreter lock, over up
-// to `threads` threads (0: one per processor allowed), and returns the
-// tuple (power, day, year, power_text, day_text, year_text, status).
-template <class Source>
-py::tuple CalculateAll(const Source& source, std::size_t n, unsigned threads) {
+    TextObjects() : empty_(PyUnicode_New(0, 127)) {
+        if (empty_ == nullptr) throw py::error_already_set();
+    }
+    ~TextObjects() {
+        for (Slot& slot : slots_) Py_XDECREF(slot.object);
+        Py_DECREF(empty_);
+    }
+    TextObjects(const TextObjects&) = delete;
+    TextObjects& operator=(const TextObjects&) = delete;
+
+    /// A new reference to the str of the text.
+    PyObject* Get(const char* data, std::size_t size) {
+        if (size == 0 || size > kMaxText) return size == 0 ? Ref(empty_) : Make(data, size);
+        std::uint32_t hash = 2166136261U;  // FNV-1a
+        for (std::size_t i = 0; i < size; ++i) {
+            hash = (hash ^ static_cast<unsigned char>(data[i])) * 16777619U;
+        }
+        Slot& slot = slots_[hash % kSlots];
+        if (slot.size != size || std::memcmp(slot.text, data, size) != 0) {
+            PyObject* made = Make(data, size);
+            Py_XDECREF(slot.object);
+            slot.object = made;
+            slot.size = size;
+            std::memcpy(slot.text, data, size);
+        }
+        return Ref(slot.object);
+    }
+
+private:
+    static constexpr std::size_t kSlots = 4096;
+    struct Slot {
+        PyObject* object = nullptr;
+        std::size_t size = 0;
+        char text[kMaxText];
+    };
+
+    static PyObject* Ref(PyObject* object) {
+        Py_INCREF(object);
+        return object;
+    }
+    static PyObject* Make(const char* data, std::size_t size) {
+        PyObject* text = PyUnicode_New(static_cast<Py_ssize_t>(size), 127);
+        if (text == nullptr) throw py::error_already_set();
+        std::memcpy(PyUnicode_DATA(text), data, size);
+        return text;
+    }
+
+    PyObject* empty_;
+    std::vector<Slot> slots_ = std::vector<Slot>(kSlots);
+};
+
+// Computes every row, and returns the tuple (power, day, year, power_text,
+// day_text, year_text, status). The rows go in blocks, so that the memory
+// in between stays the same whatever the input's size: for each block,
+// prepare(begin, end) runs with the interpreter lock held (to read Python
+// objects), then text(i, scratch) gives each row's text without it, on up
+// to `threads` threads (0: one per processor allowed), each taking its own
+// contiguous part of the block; then the block's text objects are made.
+template <class Prepare, class Source>
+py::tuple CalculateAll(Prepare&& prepare, const Source& text, std::size_t n, unsigned threads) {
     py::array_t<double> power(static_cast<py::ssize_t>(n));
     py::array_t<double> day(static_cast<py::ssize_t>(n));
     py::array_t<double> year(static_cast<py::ssize_t>(n));
     py::array_t<std::int8_t> status(static_cast<py::ssize_t>(n));
+    py::array text_columns[3] = {py::array(py::dtype("O"), static_cast<py::ssize_t>(n)),
+                                 py::array(py::dtype("O"), static_cast<py::ssize_t>(n)),
+                                 py::array(py::dtype("O"), static_cast<py::ssize_t>(n))};
     Columns columns;
     columns.power = power.mutable_data();
     columns.day = day.mutable_data();
     columns.year = year.mutable_data();
     columns.status = status.mutable_data();
-    columns.lengths.resize(3 * n);
+    PyObject** slots[3];
+    for (int c = 0; c < 3; ++c) slots[c] = static_cast<PyObject**>(text_columns[c].mutable_data());
 
     if (threads == 0) threads = AllowedProcessors();
     const std::size_t parts = std::clamp<std::size_t>(n / kMinRowsPerThread, 1, threads);
+    const std::size_t block = kBlockRowsPerThread * parts;
+    columns.lengths.resize(3 * std::min(n, block));
     std::vector<std::string> texts(parts);
-    {
-        py::gil_scoped_release unlocked;
-        std::vector<std::exception_ptr> failures(parts);
-        auto run = [&](std::size_t part) {
-            try {
-                const std::size_t begin = n * part / parts, end = n * (part + 1) / parts;
-                texts[part].reserve((end - begin) * 16);
-                CalculateRange(source, begin, end, columns, texts[part]);
-            } catch (...) {
-                failures[part] = std::current_exception();
-            }
-        };
-        std::vector<std::thread> workers;
-        for (std::size_t part = 1; part < parts; ++part) workers.emplace_back(run, part);
-        run(0);
-        for (std::thread& worker : workers) worker.join();
+    std::vector<std::exception_ptr> failures(parts);
+    TextObjects objects;
+    for (std::size_t first = 0; first < n; first += block) {
+        const std::size_t last = std::min(n, first + block);
+        const std::size_t rows = last - first;
+        prepare(first, last);
+        {
+            py::gil_scoped_release unlocked;
+            auto run = [&](std::size_t part) {
+                try {
+                    texts[part].clear();
+                    CalculateRange(text, first + rows * part / parts,
+                                   first + rows * (part + 1) / parts, first, columns, texts[part]);
+                } catch (...) {
+                    failures[part] = std::current_exception();
+                }
+            };
+            std::vector<std::thread> workers;
+            for (std::size_t part = 1; part < parts; ++part) workers.emplace_back(run, part);
+            run(0);
+            for (std::thread& worker : workers) worker.join();
+        }
         for (const std::exception_ptr& failure : failures) {
             if (failure) std::rethrow_exception(failure);
         }
-    }
-
-    py::object empty = py::str("");
-    py::array text_columns[3] = {py::array(py::dtype("O"), static_cast<py::ssize_t>(n)),
-                                 py::array(py::dtype("O"), static_cast<py::ssize_t>(n)),
-                                 py::array(py::dtype("O"), static_cast<py::ssize_t>(n))};
-    PyObject** slots[3];
-    for (int c = 0; c < 3; ++c) slots[c] = static_cast<PyObject**>(text_columns[c].mutable_data());
-    std::size_t row = 0;
-    for (std::size_t part = 0; part < parts; ++part) {
-        const char* p = texts[part].data();
-        const std::size_t end = n * (part + 1) / parts;
-        for (; row < end; ++row) {
-            for (int c = 0; c < 3; ++c) {
-                const std::size_t size = columns.lengths[3 * row + static_cast<std::size_t>(c)];
-                PyObject* old = slots[c][row];
-                slots[c][row] = AsciiText(p, size, empty.ptr());
-                Py_XDECREF(old);
-                p += size;
+        std::size_t row = first;
+        for (std::size_t part = 0; part < parts; ++part) {
+            const char* p = texts[part].data();
+            const std::size_t end = first + rows * (part + 1) / parts;
+            for (; row < end; ++row) {
+                for (std::size_t c = 0; c < 3; ++c) {
+                    const std::size_t size = columns.lengths[3 * (row - first) + c];
+                    PyObject* old = slots[c][row];
+                    slots[c][row] = objects.Get(p, size);
+                    Py_XDECREF(old);
+                    p += size;
+                }
             }
         }
     }
@@ -289,21 +349,32 @@ py::tuple CalculateObjects(py::handle items, unsigned threads, py::handle missin
         elements = PySequence_Fast_ITEMS(fast.ptr());
         n = static_cast<std::size_t>(PySequence_Fast_GET_SIZE(fast.ptr()));
     }
-    std::vector<SpeedText> speeds(n);
+    // The texts of a block's elements, read in place or kept in owned.
+    std::vector<SpeedText> speeds;
     std::deque<std::string> owned;
     std::vector<py::object> keep;
-    for (std::size_t i = 0; i < n; ++i) {
-        // An element missing from an array of objects is None.
-        PyObject* item = elements[i] != nullptr ? elements[i] : Py_None;
-        speeds[i] = GatherElement(item, i, missing.ptr(), numpy, owned, keep);
-    }
-    return CalculateAll([&](std::size_t i, std::string&) { return speeds[i]; }, n, threads);
+    std::size_t first = 0;
+    auto prepare = [&](std::size_t begin, std::size_t end) {
+        speeds.resize(end - begin);
+        owned.clear();
+        keep.clear();
+        first = begin;
+        for (std::size_t i = begin; i < end; ++i) {
+            // An element missing from an array of objects is None.
+            PyObject* item = elements[i] != nullptr ? elements[i] : Py_None;
+            speeds[i - begin] = GatherElement(item, i, missing.ptr(), numpy, owned, keep);
+        }
+    };
+    return CalculateAll(prepare, [&](std::size_t i, std::string&) { return speeds[i - first]; }, n,
+                        threads);
 }
 
 // Rows of a contiguous one-dimensional numpy array of fixed-width texts
 // ("U", read character by character into the code page; "S", bytes taken
 // as UTF-8; a text ends at its first trailing NUL, as numpy reads them) or
 // of numbers (float64, int64, uint64).
+constexpr auto kNothingToPrepare = [](std::size_t, std::size_t) {};
+
 py::tuple CalculateArray(const py::array& array, unsigned threads) {
     if (array.ndim() != 1 || !(array.flags() & py::array::c_style)) {
         throw py::value_error("expected a contiguous one-dimensional array");
@@ -315,7 +386,7 @@ py::tuple CalculateArray(const py::array& array, unsigned threads) {
     switch (kind) {
         case 'U':
             return CalculateAll(
-                [&](std::size_t i, std::string& scratch) -> SpeedText {
+                kNothingToPrepare, [&](std::size_t i, std::string& scratch) -> SpeedText {
                     const char* item = base + i * width;
                     std::size_t count = width / 4;
                     auto at = [&](std::size_t k) {
@@ -331,7 +402,7 @@ py::tuple CalculateArray(const py::array& array, unsigned threads) {
                 n, threads);
         case 'S':
             return CalculateAll(
-                [&](std::size_t i, std::string&) -> SpeedText {
+                kNothingToPrepare, [&](std::size_t i, std::string&) -> SpeedText {
                     std::string_view item(base + i * width, width);
                     while (!item.empty() && item.back() == '\0') item.remove_suffix(1);
                     return {item};
@@ -340,7 +411,7 @@ py::tuple CalculateArray(const py::array& array, unsigned threads) {
         case 'f':
             if (width != sizeof(double)) break;
             return CalculateAll(
-                [&](std::size_t i, std::string& scratch) -> SpeedText {
+                kNothingToPrepare, [&](std::size_t i, std::string& scratch) -> SpeedText {
                     double value;
                     std::memcpy(&value, base + i * width, sizeof value);
                     return {NumberText(value, scratch)};
@@ -350,7 +421,7 @@ py::tuple CalculateArray(const py::array& array, unsigned threads) {
         case 'u':
             if (width != 8) break;
             return CalculateAll(
-                [&](std::size_t i, std::string& scratch) -> SpeedText {
+                kNothingToPrepare, [&](std::size_t i, std::string& scratch) -> SpeedText {
                     if (kind == 'i') {
                         std::int64_t value;
                         std::memcpy(&value, base + i * width, sizeof value);

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "StoredCalculation.h"
 
-#include <cmath>
+#include <bit>
+#include <cstdint>
 #include <limits>
 
 #include "NumberText.h"
@@ -39,11 +40,14 @@ Outcome Run(std::string_view text, std::string& power, std::string& day, std::st
 }  // namespace
 
 double StoredToDouble(const Extended& stored) {
-    if (stored.IsZero()) return stored.negative ? -0.0 : 0.0;
-    // The significand's top 53 bits hold all 40 of a stored value's.
-    const double magnitude = std::ldexp(static_cast<double>(stored.significand >> 11),
-                                        static_cast<int>(stored.exponent) - Extended::kBias - 52);
-    return stored.negative ? -magnitude : magnitude;
+    const std::uint64_t sign = stored.negative ? std::uint64_t{1} << 63 : 0;
+    if (stored.IsZero()) return std::bit_cast<double>(sign);
+    // A normal double: the exponent rebiased, the 52 fraction bits below
+    // the integer bit (the stored value's 39 and zeros).
+    const auto exponent =
+        static_cast<std::uint64_t>(static_cast<int>(stored.exponent) - Extended::kBias + 1023);
+    const std::uint64_t fraction = (stored.significand << 1) >> 12;
+    return std::bit_cast<double>(sign | exponent << 52 | fraction);
 }
 
 Outcome CalculateStored(std::string_view speed, std::string& power, std::string& day,
