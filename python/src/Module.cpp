@@ -140,7 +140,8 @@ unsigned AllowedProcessors() {
 // The Python str of result texts, made once for each text met again soon:
 // measured speeds repeat (an instrument's resolution), and so do their
 // results, which then share one object. Direct-mapped on a hash of the
-// text; the texts are ASCII and never longer than kMaxText.
+// text, a few ways deep; the texts are ASCII, and those longer than
+// kMaxText are not kept.
 class TextObjects {
 public:
     static constexpr std::size_t kMaxText = 48;
@@ -162,19 +163,31 @@ public:
         for (std::size_t i = 0; i < size; ++i) {
             hash = (hash ^ static_cast<unsigned char>(data[i])) * 16777619U;
         }
-        Slot& slot = slots_[hash % kSlots];
-        if (slot.size != size || std::memcmp(slot.text, data, size) != 0) {
-            PyObject* made = Make(data, size);
-            Py_XDECREF(slot.object);
-            slot.object = made;
-            slot.size = size;
-            std::memcpy(slot.text, data, size);
+        // FNV-1a's low bits mix poorly: the top bits folded in first.
+        hash ^= hash >> 16;
+        hash *= 0x85EBCA6BU;
+        hash ^= hash >> 13;
+        // Up to kWays neighbouring slots may hold the text; a new text
+        // takes the next of them in turn.
+        const std::size_t home = hash % kSlots;
+        for (std::size_t way = 0; way < kWays; ++way) {
+            Slot& slot = slots_[(home + way) % kSlots];
+            if (slot.size == size && std::memcmp(slot.text, data, size) == 0) {
+                return Ref(slot.object);
+            }
         }
+        Slot& slot = slots_[(home + next_++ % kWays) % kSlots];
+        PyObject* made = Make(data, size);
+        Py_XDECREF(slot.object);
+        slot.object = made;
+        slot.size = size;
+        std::memcpy(slot.text, data, size);
         return Ref(slot.object);
     }
 
 private:
     static constexpr std::size_t kSlots = 4096;
+    static constexpr std::size_t kWays = 4;
     struct Slot {
         PyObject* object = nullptr;
         std::size_t size = 0;
@@ -193,6 +206,7 @@ private:
     }
 
     PyObject* empty_;
+    std::size_t next_ = 0;
     std::vector<Slot> slots_ = std::vector<Slot>(kSlots);
 };
 
