@@ -5,13 +5,14 @@ processor: rows per second of eolica.calculate on a million speed texts
 (the whole call, with the results turned into numpy arrays), of
 eolica-batch on the same million lines (the whole process, reading and
 writing its CSV), and of the power, day and year in double precision with
-numpy. Prints a Markdown table; the ratios are module / other (below 1.00:
-the module is faster).
+numpy. Prints a Markdown table of median wall and processor (user and
+system) times; the ratios are side / eolica-batch (below 1.00: faster).
 
 Usage: python3 bench/python-module.py EOLICA_BATCH [RUNS] [ROWS]
 with PYTHONPATH naming the built package's folder (<build>/python).
 bench/run-python-benchmark.sh builds both and runs it on processor 0."""
 import os
+import resource
 import statistics
 import subprocess
 import sys
@@ -43,14 +44,24 @@ def typical_speeds(count):
     return texts
 
 
+def processor_seconds():
+    """User and system time of this process and its ended children."""
+    own = resource.getrusage(resource.RUSAGE_SELF)
+    children = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return own.ru_utime + own.ru_stime + children.ru_utime + children.ru_stime
+
+
 def median_seconds(run, runs):
+    """Median wall time and median processor time of runs of run()."""
     run()  # warm-up
-    times = []
+    walls, cpus = [], []
     for _ in range(runs):
+        cpu = processor_seconds()
         start = time.perf_counter()
         run()
-        times.append(time.perf_counter() - start)
-    return statistics.median(times)
+        walls.append(time.perf_counter() - start)
+        cpus.append(processor_seconds() - cpu)
+    return statistics.median(walls), statistics.median(cpus)
 
 
 def numpy_formula(speeds):
@@ -94,16 +105,14 @@ def main():
              median_seconds(lambda: numpy_formula(np.array(texts, dtype=np.float64)), runs)),
             ("numpy: the formula on float64", median_seconds(lambda: numpy_formula(floats), runs)),
         ]
-    batch_seconds = results[0][1]
-    module_seconds = results[1][1]
+    batch_wall, batch_cpu = results[0][1]
     print(f"{count} typical speeds, median of {runs} runs, processors allowed: "
           f"{sorted(os.sched_getaffinity(0))}\n")
-    print("| side | seconds | rows/s | / eolica-batch | eolica.calculate(list) / this |")
-    print("|---|---:|---:|---:|---:|")
-    for name, seconds in results:
-        print(f"| {name} | {seconds:.3f} | {count / seconds / 1e6:.2f} M | "
-              f"{seconds / batch_seconds:.2f} | {module_seconds / seconds:.2f} |")
-
+    print("| side | wall s | rows/s | / eolica-batch | processor s | / eolica-batch |")
+    print("|---|---:|---:|---:|---:|---:|")
+    for name, (wall, cpu) in results:
+        print(f"| {name} | {wall:.3f} | {count / wall / 1e6:.2f} M | {wall / batch_wall:.2f} | "
+              f"{cpu:.3f} | {cpu / batch_cpu:.2f} |")
 
 if __name__ == "__main__":
     main()
