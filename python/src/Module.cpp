@@ -3,10 +3,11 @@
 // Python package eolica (python/eolica/__init__.py), which shapes what this
 // gives into arrays, dictionaries and data frames.
 //
-// A call gathers the speeds' texts while it holds the interpreter lock,
-// computes the rows without it (on several threads for large inputs, each
-// on its own contiguous range, so the order is the input's), then builds
-// the result arrays with the lock again.
+// A call goes through its rows in blocks: it gathers a block's texts while
+// it holds the interpreter lock, computes the block's rows without it (on
+// several threads for large inputs, each on its own contiguous range, so
+// the order is the input's), then makes the block's text objects with the
+// lock again.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 
@@ -47,6 +48,13 @@ constexpr std::size_t kBlockRowsPerThread = 65536;
 // The outcomes in the order of their codes in the status column.
 constexpr Outcome kOutcomes[] = {Outcome::kComputed, Outcome::kEmpty, Outcome::kMalformed,
                                  Outcome::kOverflow};
+
+// The status column's code of an outcome: its place in kOutcomes.
+std::int8_t StatusCode(Outcome outcome) {
+    std::int8_t code = 0;
+    while (kOutcomes[code] != outcome) ++code;
+    return code;
+}
 
 // An element that is neither a text nor a number, at a position of the
 // flattened input.
@@ -114,7 +122,7 @@ void CalculateRange(const Source& source, std::size_t begin, std::size_t end, st
         out.power[i] = values.power;
         out.day[i] = values.day;
         out.year[i] = values.year;
-        out.status[i] = static_cast<std::int8_t>(outcome);
+        out.status[i] = StatusCode(outcome);
         std::uint8_t* lengths = &out.lengths[3 * (i - first)];
         lengths[0] = static_cast<std::uint8_t>(power.size());
         lengths[1] = static_cast<std::uint8_t>(day.size());
