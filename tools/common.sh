@@ -6,9 +6,13 @@ set -euo pipefail
 EOLICA_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 # Packages every build needs: compiler, CMake, GoogleTest, Google Benchmark,
-# Qt 6 Widgets, the window's design font and its stand-in.
+# Qt 6 Widgets, the window's design font and its stand-in; for the Python
+# module, pybind11 and Debian's Python 3 with numpy and pandas, and for its
+# tests pytest and Dask's distributed scheduler.
 EOLICA_BUILD_PACKAGES=(g++ make cmake libgtest-dev libbenchmark-dev qt6-base-dev qt6-base-dev-tools
-                       fonts-wine fonts-liberation2)
+                       fonts-wine fonts-liberation2
+                       pybind11-dev python3-dev python3-numpy python3-pandas
+                       python3-pytest python3-dask python3-distributed)
 
 # ensure_packages PKG...: installs those of the packages that are not
 # installed yet; does nothing (and needs no network) when all are there.
