@@ -16,7 +16,7 @@
 #include "Csv.h"
 #include "Input.h"
 #include "LineSplitter.h"
-#include "NumberScanner.h"
+#include "NumberText.h"
 #include "Progress.h"
 #include "SpeedRow.h"
 #include "TempFiles.h"
