@@ -52,7 +52,8 @@ struct Parallelism {
 /// after every row before them is written. Memory stays what the chunks in
 /// flight and one held line need.
 ///
-/// Example: RowFeeder rows(output, {}); rows.Take("36\n7"); rows.Take("2");
+/// Example: RowFeeder rows(output, Parallelism{}); rows.StartInput();
+/// rows.Take("36\n7"); rows.Take("2");
 /// rows.EndInput() write "36,0.50,12.00,4380.00,ok,\n" then the row of "72".
 class RowFeeder {
 public:
@@ -102,7 +103,7 @@ private:
     std::unique_ptr<RowChunk> NewChunk();
 
     TextOutput& output_;
-    const Parallelism& parallelism_;
+    Parallelism parallelism_;
     std::string rows_;      // rows computed here, not yet written
     LineSplitter splitter_;
     RowAppender here_{rows_};
