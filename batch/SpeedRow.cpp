@@ -37,14 +37,6 @@ void MakeNumber(std::string& field) {
     if (!field.empty() && field.front() == ' ') field.erase(0, 1);
 }
 
-// Whether the whole text follows the number syntax.
-bool IsNumberText(std::string_view text) {
-    NumberScanner scanner;
-    scanner.Feed(text);
-    scanner.Finish();
-    return !scanner.Failed();
-}
-
 // Whether the echo of a line gets the apostrophe: a text that is not a
 // number (malformed, or overflowing as it was read after its syntax failed)
 // and starts as a formula. A number is never changed, whatever its outcome.

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "NumberScanner.h"
+#include "NumberText.h"
 #include "Utf8Echo.h"
 #include "WindEnergy.h"
 

@@ -21,43 +21,39 @@ constexpr std::array<char32_t, 32> kHighControls = {
 
 constexpr char32_t kReplacement = U'\uFFFD';
 
-// The length of the valid UTF-8 sequence that starts at text[pos], with its
-// code point in *code; 0 when no valid sequence starts there (shortest
-// forms only, no surrogates, nothing above U+10FFFF, no truncation).
-std::size_t DecodeUtf8(std::string_view text, std::size_t pos, char32_t* code) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[pos + i]); };
-    const std::size_t left = text.size() - pos;
+}  // namespace
+
+Utf8Start ClassifyUtf8(std::string_view text, std::size_t* length) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
     const unsigned char b0 = byte(0);
-    if (b0 < 0x80) {
-        *code = b0;
-        return 1;
-    }
-    std::size_t length = 0;
-    unsigned char low = 0x80;   // allowed range of the second byte
+    *length = 1;
+    if (b0 < 0x80) return Utf8Start::kValid;
+    unsigned char low = 0x80;  // allowed range of the second byte
     unsigned char high = 0xBF;
+    std::size_t full = 0;
     if (b0 >= 0xC2 && b0 <= 0xDF) {
-        length = 2;
+        full = 2;
     } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        length = 3;
-        if (b0 == 0xE0) low = 0xA0;    // overlong below U+0800
-        if (b0 == 0xED) high = 0x9F;   // surrogates D800..DFFF
+        full = 3;
+        if (b0 == 0xE0) low = 0xA0;   // overlong below U+0800
+        if (b0 == 0xED) high = 0x9F;  // surrogates D800..DFFF
     } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        length = 4;
-        if (b0 == 0xF0) low = 0x90;    // overlong below U+10000
-        if (b0 == 0xF4) high = 0x8F;   // above U+10FFFF
+        full = 4;
+        if (b0 == 0xF0) low = 0x90;   // overlong below U+10000
+        if (b0 == 0xF4) high = 0x8F;  // above U+10FFFF
     } else {
-        return 0;  // continuation byte, C0, C1 or F5..FF
+        return Utf8Start::kInvalid;   // continuation byte, C0, C1 or F5..FF
     }
-    if (left < length) return 0;
-    const unsigned char b1 = byte(1);
-    if (b1 < low || b1 > high) return 0;
-    for (std::size_t i = 2; i < length; ++i) {
-        if ((byte(i) & 0xC0) != 0x80) return 0;
+    for (std::size_t i = 1; i < full; ++i) {
+        if (i >= text.size()) {
+            *length = full;
+            return Utf8Start::kUnfinished;
+        }
+        const unsigned char b = byte(i);
+        if (i == 1 ? (b < low || b > high) : (b & 0xC0) != 0x80) return Utf8Start::kInvalid;
     }
-    char32_t c = b0 & (0x7F >> length);
-    for (std::size_t i = 1; i < length; ++i) c = (c << 6) | (byte(i) & 0x3Fu);
-    *code = c;
-    return length;
+    *length = full;
+    return Utf8Start::kValid;
 }
 
 void AppendUtf8(std::string& out, char32_t c) {
@@ -78,6 +74,20 @@ void AppendUtf8(std::string& out, char32_t c) {
         put(0x80 | ((u >> 6) & 0x3F));
         put(0x80 | (u & 0x3F));
     }
+}
+
+namespace {
+
+// The length of the valid UTF-8 sequence that starts at text[pos], with its
+// code point in *code; 0 when no valid sequence starts there.
+std::size_t DecodeUtf8(std::string_view text, std::size_t pos, char32_t* code) {
+    std::size_t length = 0;
+    if (ClassifyUtf8(text.substr(pos), &length) != Utf8Start::kValid) return 0;
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[pos + i]); };
+    char32_t c = length == 1 ? byte(0) : byte(0) & (0x7Fu >> length);
+    for (std::size_t i = 1; i < length; ++i) c = (c << 6) | (byte(i) & 0x3Fu);
+    *code = c;
+    return length;
 }
 
 // Walks UTF-8 text: onChar(character, its bytes) for each well-formed

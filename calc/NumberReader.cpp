@@ -6,8 +6,10 @@
 #include "internal/Inline.h"
 #include "internal/PowersOfTen.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace eolica {
@@ -44,8 +46,16 @@ std::uint64_t EightDigitValue(std::uint64_t word) {
     return ((word & kPairs) * kHundreds + ((word >> 16) & kPairs) * kUnits) >> 32;
 }
 
+// The number syntax's characters, one test each, shared by the one-shot
+// scan and the scanner that resumes (NumberScanner).
+
 // A byte less "0", unsigned: below 10 for a digit only.
-std::uint64_t DigitOf(char c) { return std::uint64_t{static_cast<unsigned char>(c)} - '0'; }
+constexpr std::uint64_t DigitOf(char c) { return std::uint64_t{static_cast<unsigned char>(c)} - '0'; }
+constexpr bool IsDigit(char c) { return DigitOf(c) < 10; }
+constexpr bool IsBlank(char c) { return c == ' '; }
+constexpr bool IsSign(char c) { return c == '+' || c == '-'; }
+constexpr bool IsPoint(char c) { return c == '.'; }
+constexpr bool IsExponentLetter(char c) { return c == 'E' || c == 'e'; }
 
 // Where a run of digits ends and the fold so far.
 struct Run {
@@ -97,8 +107,8 @@ struct ScannedNumber {
 template <bool kEights>
 EOLICA_INLINE void Scan(const char* const begin, const char* const end, ScannedNumber& s) {
     const char* p = begin;
-    while (p != end && *p == ' ') ++p;
-    if (p != end && (*p == '+' || *p == '-')) {
+    while (p != end && IsBlank(*p)) ++p;
+    if (p != end && IsSign(*p)) {
         s.negative = *p == '-';
         ++p;
     }
@@ -110,7 +120,7 @@ EOLICA_INLINE void Scan(const char* const begin, const char* const end, ScannedN
     Run run = FoldRun<kEights>(p, end, 0);
     p = run.end;
     s.integerCount = p - s.integer;
-    if (p != end && *p == '.') {
+    if (p != end && IsPoint(*p)) {
         const char* const fraction = ++p;
         run = FoldRun<kEights>(p, end, run.value);
         p = run.end;
@@ -118,14 +128,14 @@ EOLICA_INLINE void Scan(const char* const begin, const char* const end, ScannedN
     }
     s.digits = run.value;
     std::int64_t exponent = 0;
-    if (p != end && (*p == 'E' || *p == 'e')) {
+    if (p != end && IsExponentLetter(*p)) {
         ++p;
         bool exponentNegative = false;
-        if (p != end && (*p == '+' || *p == '-')) {
+        if (p != end && IsSign(*p)) {
             exponentNegative = *p == '-';
             ++p;
         }
-        if (p == end || DigitOf(*p) >= 10) {
+        if (p == end || !IsDigit(*p)) {
             s.code = (p - begin) + 1;
             return;
         }
@@ -195,7 +205,10 @@ Extended FoldDigits(const ScannedNumber& s, std::uint64_t& exact, bool& isExact)
     isExact = true;
     exact = s.digits;
     const std::string_view integerDigits(s.integer, static_cast<std::size_t>(s.integerCount));
-    const std::string_view fractionDigits(s.integer + s.integerCount + 1, static_cast<std::size_t>(s.fractionCount));
+    // The fraction's digits follow the point; with none, the view starts
+    // where the integer's end, so that no pointer leaves the text.
+    const char* const fraction = s.integer + s.integerCount + (s.fractionCount > 0 ? 1 : 0);
+    const std::string_view fractionDigits(fraction, static_cast<std::size_t>(s.fractionCount));
     std::string_view rest[2] = {integerDigits, fractionDigits};
     for (std::string_view& digits : rest) {
         while (!digits.empty() && digits.front() == '0') digits.remove_prefix(1);
@@ -295,6 +308,105 @@ ReadResult ReadNumber(std::string_view text) {
     const char* const end = begin + text.size();
     if (text.size() >= 8) return ReadLong(begin, end);
     return Read<false>(begin, end);
+}
+
+bool IsNumberText(std::string_view text) {
+    ScannedNumber s;
+    Scan<true>(text.data(), text.data() + text.size(), s);
+    return s.code == 0;
+}
+
+void NumberScanner::AddMantissaDigit(char c) {
+    // Leading zeros fold to zero and leave the accumulator as it started;
+    // past the limit the fold overflows whatever follows.
+    if (significantDigits_.size() >= kDigitLimit || (significantDigits_.empty() && c == '0')) return;
+    significantDigits_.push_back(c);
+}
+
+// The scan's rules, one character at a time, from the state the last piece
+// left.
+void NumberScanner::Feed(std::string_view bytes) {
+    for (const char c : bytes) {
+        switch (state_) {
+            case State::kFailed:
+                return;
+            case State::kBlanks:
+                if (IsBlank(c)) break;
+                if (IsSign(c)) {
+                    negative_ = c == '-';
+                    state_ = State::kSign;
+                    break;
+                }
+                [[fallthrough]];
+            case State::kSign:
+            case State::kInteger:
+                if (IsDigit(c)) {
+                    AddMantissaDigit(c);
+                    state_ = State::kInteger;
+                } else if (IsPoint(c)) {
+                    state_ = State::kFraction;
+                } else if (IsExponentLetter(c)) {
+                    state_ = State::kExponentLetter;
+                } else {
+                    state_ = State::kFailed;
+                }
+                break;
+            case State::kFraction:
+                if (IsDigit(c)) {
+                    AddMantissaDigit(c);
+                    ++fractionDigits_;
+                } else if (IsExponentLetter(c)) {
+                    state_ = State::kExponentLetter;
+                } else {
+                    state_ = State::kFailed;
+                }
+                break;
+            case State::kExponentLetter:
+                if (IsSign(c)) {
+                    exponentNegative_ = c == '-';
+                    state_ = State::kExponentSign;
+                    break;
+                }
+                [[fallthrough]];
+            case State::kExponentSign:
+            case State::kExponentDigits:
+                if (!IsDigit(c)) {
+                    state_ = State::kFailed;
+                    break;
+                }
+                exponent_ = ExponentWithDigit(exponent_, static_cast<std::int64_t>(DigitOf(c)));
+                state_ = State::kExponentDigits;
+                break;
+        }
+    }
+}
+
+void NumberScanner::Finish() {
+    // The text may not end where a character is still required: after the
+    // blanks and the sign, and in an exponent without digits.
+    if (state_ == State::kBlanks || state_ == State::kSign || state_ == State::kExponentLetter ||
+        state_ == State::kExponentSign) {
+        state_ = State::kFailed;
+    }
+}
+
+std::string NumberScanner::CalculationText() const {
+    // Digits only: their fold overflows before anything else matters.
+    if (significantDigits_.size() >= kDigitLimit) return significantDigits_;
+    if (state_ == State::kFailed) {
+        // A misfit leaves the mantissa digits read so far, unscaled and
+        // unsigned; "x" is a misfit right after them.
+        return significantDigits_ + "x";
+    }
+    // Exponent and digit count are far inside 64 bits: one is saturated at
+    // 2^62, the other at most the text's length.
+    const std::int64_t scale = std::clamp((exponentNegative_ ? -exponent_ : exponent_) - fractionDigits_,
+                                          std::int64_t{-kScaleLimit}, std::int64_t{kScaleLimit});
+    std::string text = negative_ ? "-" : "";
+    text += significantDigits_.empty() ? "0" : significantDigits_;
+    text += 'e';
+    text += std::to_string(scale);
+    return text;
 }
 
 }  // namespace eolica

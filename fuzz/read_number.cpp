@@ -23,7 +23,10 @@
 // - EOverflow comes only when the exact value (or D, which is folded
 //   first) reaches the largest finite value to within that bound;
 // - a leading blank changes nothing but the failure position; a "+" in
-//   front of the mantissa changes nothing, a "-" flips the sign bit only.
+//   front of the mantissa changes nothing, a "-" flips the sign bit only;
+// - IsNumberText is true exactly when the code is 0, and NumberScanner, fed
+//   the text in two pieces, finds a misfit exactly then and gives a short
+//   text that reads to the same value, code 0 or not, or overflow alike.
 #include <cstddef>
 #include <cstdint>
 // GCC 12 inlines the regular-expression compiler of the standard library
@@ -183,6 +186,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CheckFailureValue(got, parts);
     } else {
         CheckValue(got, parts);
+    }
+
+    if (eolica::IsNumberText(text) != (code == 0)) Fail("IsNumberText is true exactly when the code is 0", "");
+    eolica::NumberScanner scanner;
+    const std::size_t half = size / 2;
+    scanner.Feed(std::string_view(text).substr(0, half));
+    scanner.Feed(std::string_view(text).substr(half));
+    scanner.Finish();
+    if (size > 0) {
+        if (scanner.Failed() != (code != 0)) Fail("NumberScanner finds a misfit exactly when the code is not 0", "");
+        const Outcome scanned = Read(scanner.CalculationText());
+        if (scanned.overflow != got.overflow ||
+            (!got.overflow && ((scanned.read.code == 0) != (code == 0) ||
+                               !SameBits(scanned.read.value, got.read.value)))) {
+            Fail("NumberScanner's short text reads as the text", Describe(scanned) + " for " + Describe(got));
+        }
     }
 
     // A leading blank is skipped: only the failure position moves.

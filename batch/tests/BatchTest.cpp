@@ -14,8 +14,9 @@
 #include "BatchCommand.h"
 #include "CodePage.h"
 #include "Csv.h"
+#include "Input.h"
 #include "LineSplitter.h"
-#include "NumberScanner.h"
+#include "NumberText.h"
 #include "Progress.h"
 #include "SpeedRow.h"
 #include "TempFiles.h"
@@ -503,6 +504,10 @@ TEST(CommandLine, ReadsFilesOptionsAndTheEndOfOptions) {
         {{"-q"}, Action::kUsageError, {}, "-q"},
         {{"a.txt", "-x", "--help"}, Action::kUsageError, {}, "-x"},
         {{"--help=1"}, Action::kUsageError, {}, "--help=1"},
+        {{"/?"}, Action::kHelp, {}, ""},
+        {{"a.txt", "/?", "-x"}, Action::kHelp, {}, ""},
+        {{"--", "/?"}, Action::kRun, {"/?"}, ""},
+        {{"/x"}, Action::kRun, {"/x"}, ""},
     };
     for (const auto& c : cases) {
         const CommandLine command = ParseCommandLine(c.args);
@@ -514,9 +519,12 @@ TEST(CommandLine, ReadsFilesOptionsAndTheEndOfOptions) {
     }
 }
 
-TEST(CommandLine, QuietIsAnOptionLikeTheOthers) {
+TEST(CommandLine, QuietAndBomAreOptionsLikeTheOthers) {
     EXPECT_TRUE(ParseCommandLine({"a.txt", "--quiet"}).quiet);
     EXPECT_FALSE(ParseCommandLine({"a.txt"}).quiet);
+    EXPECT_TRUE(ParseCommandLine({"--bom", "a.txt"}).byteOrderMark);
+    EXPECT_FALSE(ParseCommandLine({"a.txt"}).byteOrderMark);
+    EXPECT_EQ(ParseCommandLine({"--", "--bom"}).files, std::vector<std::string>{"--bom"});
 }
 
 struct CommandResult {
@@ -573,6 +581,109 @@ TEST(Command, SkipsAByteOrderMarkAtTheStartOfEachInput) {
     EXPECT_EQ(twice.out, header + "36,0.50,12.00,4380.00,ok,\n");
 }
 
+TEST(InputDecoder, GivesTheUtf8TextOfEachFormWhateverThePieces) {
+    const std::string r = "\xEF\xBF\xBD";
+    const struct {
+        std::string bytes;
+        std::string text;
+    } cases[] = {
+        {"", ""},
+        {"36\n", "36\n"},
+        {"\xEF\xBB\xBF" "36", "36"},                               // UTF-8 mark
+        {"\xEF\xBB\xBF\xEF\xBB\xBF", "\xEF\xBB\xBF"},              // only the first goes
+        {"\xEF\xBB" "36", "\xEF\xBB" "36"},                        // half a mark is text
+        {"\xEF", "\xEF"},
+        {"\xFF", "\xFF"},
+        {"\xFE" "36", "\xFE" "36"},
+        {"\xFF\xFF", "\xFF\xFF"},
+        {"\xFF\xFE", ""},                                          // UTF-16 LE, nothing more
+        {"\xFF\xFE" "3\0" "6\0\r\0\n\0"s, "36\r\n"},
+        {"\xFE\xFF\0" "3\0" "6\0\n"s, "36\n"},                     // UTF-16 BE
+        {"\xFF\xFE\xE0\0\x93\x03\xAC\x20"s, "\xC3\xA0\xCE\x93\xE2\x82\xAC"},  // à Γ €
+        {"\xFF\xFE\0\0"s, "\0"s},                                  // a NUL stays a NUL
+        {"\xFF\xFE\x3D\xD8\x00\xDE"s, "\xF0\x9F\x98\x80"},         // a surrogate pair: U+1F600
+        {"\xFE\xFF\xDB\xFF\xDF\xFF"s, "\xF4\x8F\xBF\xBF"},         // U+10FFFF
+        {"\xFF\xFE\x00\xD8" "7\0"s, r + "7"},                      // a high surrogate alone
+        {"\xFF\xFE\x00\xDC" "7\0"s, r + "7"},                      // a low one alone
+        {"\xFF\xFE\x00\xD8\x00\xD8\x00\xDC"s, r + "\xF0\x90\x80\x80"},  // two highs, then a low
+        {"\xFF\xFE" "7\0\x00\xD8"s, "7" + r},                      // a high one at the end
+        {"\xFF\xFE" "7\0" "8"s, "7" + r},                          // an odd last byte
+        {"\xFF\xFE" "7\0\x00\xD8" "8"s, "7" + r + r},              // both
+        {"\xFF\xFE\xFF\xFE"s, "\xEF\xBB\xBF"},                     // a second mark is a character
+    };
+    for (const auto& c : cases) {
+        for (std::size_t piece = 1; piece <= std::max<std::size_t>(c.bytes.size(), 1); ++piece) {
+            InputDecoder decoder;
+            std::string text;
+            for (std::size_t at = 0; at < c.bytes.size(); at += piece) {
+                text.append(decoder.Decode(std::string_view(c.bytes).substr(at, piece)));
+            }
+            text.append(decoder.Finish());
+            EXPECT_EQ(text, c.text) << "pieces of " << piece << ": " << c.bytes;
+        }
+    }
+}
+
+TEST(InputDecoder, ReadsAGivenFormFromTheFirstByte) {
+    InputDecoder le(InputDecoder::Form::kUtf16Le);
+    std::string text(le.Decode("\xFF\xFE" "3\0"s));
+    text.append(le.Finish());
+    EXPECT_EQ(text, "\xEF\xBB\xBF" "3");
+    InputDecoder bytes(InputDecoder::Form::kBytes);
+    EXPECT_EQ(bytes.Decode("\xFF\xFE"), "\xFF\xFE");
+}
+
+// The UTF-16 form, with its mark, of a text of characters.
+std::string Utf16(std::u32string_view text, bool little) {
+    std::string out = little ? "\xFF\xFE" : "\xFE\xFF";
+    const auto unit = [&](std::uint32_t u) {
+        const char high = static_cast<char>(u >> 8);
+        const char low = static_cast<char>(u & 0xFF);
+        out += little ? std::string{low, high} : std::string{high, low};
+    };
+    for (const char32_t c : text) {
+        if (c >= 0x10000) {
+            unit(0xD800 + ((c - 0x10000) >> 10));
+            unit(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            unit(c);
+        }
+    }
+    return out;
+}
+
+TEST(Command, ReadsUtf16InputsAsTheirUtf8Form) {
+    const std::u32string texts[] = {
+        U"36\n",
+        U"36\r\n7,5\r\n\r\n=1+1\r\n-1\r\n1e9999\r\n7.5e13\r\n  12.\r\n\"q\"\r\n\t1",
+        U"velocit\u00E0 36\n\u20AC\n\U0001F600\n\u4E2D\u6587\n\0 36\n",
+        U"\uFEFF36\n",  // a mark after the mark is text
+        U"",
+    };
+    for (const std::u32string& text : texts) {
+        std::string utf8;
+        for (const char32_t c : text) AppendUtf8(utf8, c);
+        // The UTF-8 form with its mark, as a program that writes either form
+        // writes it.
+        const CommandResult expected = RunCommand({}, "\xEF\xBB\xBF" + utf8);
+        for (const bool little : {true, false}) {
+            const CommandResult result = RunCommand({}, Utf16(text, little));
+            EXPECT_EQ(result.status, kExitSuccess);
+            EXPECT_EQ(result.out, expected.out) << utf8 << (little ? " LE" : " BE");
+            EXPECT_EQ(result.err, "");
+        }
+    }
+}
+
+TEST(Command, StartsWithAByteOrderMarkWhenAsked) {
+    const CommandResult result = RunCommand({"--bom"}, "36\n");
+    EXPECT_EQ(result.out, "\xEF\xBB\xBF" + std::string(kCsvHeader) + "36,0.50,12.00,4380.00,ok,\n");
+    EXPECT_EQ(RunCommand({}, "36\n").out, std::string(kCsvHeader) + "36,0.50,12.00,4380.00,ok,\n");
+    // Only the rows get it.
+    EXPECT_EQ(RunCommand({"--bom", "--help"}, "").out, UsageText());
+    EXPECT_EQ(RunCommand({"/?"}, "").out, UsageText());
+}
+
 // The system's own error texts and /dev/full: POSIX systems.
 #ifndef _WIN32
 TEST(Command, AnswersEachKindOfTroubleWithItsStatusAndOneMessage) {
@@ -624,7 +735,7 @@ TEST(Progress, ShowsRowsPercentAndRate) {
 TEST(CommandLine, UsageNamesTheCommandAndItsOptions) {
     const std::string_view usage = UsageText();
     EXPECT_EQ(usage.substr(0, 40), "Usage: eolica-batch [OPTION]... [FILE]..");
-    for (const std::string_view option : {"--help", "--version", "--quiet", "status"}) {
+    for (const std::string_view option : {"--help", "/?", "--version", "--quiet", "--bom", "status"}) {
         EXPECT_NE(usage.find(option), std::string_view::npos) << option;
     }
     EXPECT_EQ(usage.back(), '\n');

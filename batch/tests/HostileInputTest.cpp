@@ -347,6 +347,51 @@ TEST_F(HostileInput, LongLinesOfEveryKindGiveTheRowsOfTheirWholeText) {
     }
 }
 
+TEST_F(HostileInput, UnpairedSurrogatesAndAnOddByteInAUtf16Input) {
+    // UTF-16 LE with its mark: ten million high surrogates without their
+    // partner on one line (each becomes U+FFFD, three bytes: a line of 30
+    // MB), a number, a line of digits with a pair in the middle, and an odd
+    // last byte. The memory stays bounded; every line keeps its row.
+    const auto input = dir_ / "input.txt";
+    const std::string replacement = "\xEF\xBF\xBD";
+    std::vector<std::string> lines(4);
+    {
+        std::ofstream out(input, std::ios::binary);
+        out << "\xFF\xFE";
+        const auto unit = [&out](unsigned u) {
+            out.put(static_cast<char>(u & 0xFF));
+            out.put(static_cast<char>(u >> 8));
+        };
+        for (int i = 0; i < 10'000'000; ++i) unit(0xD800);
+        unit('\n');
+        lines[0].reserve(30'000'000);
+        for (int i = 0; i < 10'000'000; ++i) lines[0] += replacement;
+        for (const char c : std::string_view("-36\r\n")) unit(static_cast<unsigned char>(c));
+        lines[1] = "-36";
+        for (int i = 0; i < 2'000'000; ++i) unit('7');
+        unit(0xD83D);
+        unit(0xDE00);
+        unit('\n');
+        lines[2] = std::string(2'000'000, '7') + "\xF0\x9F\x98\x80";
+        out.put('5');
+        lines[3] = replacement;
+    }
+    const RunResult run = RunBatch(input, dir_ / "output.csv");
+    EXPECT_EQ(0, run.status);
+    EXPECT_EQ("", run.errors);
+    const auto rows = ParseCsv(run.output);
+    ASSERT_EQ(lines.size() + 1, rows.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_TRUE(rows[i + 1] == Expected(lines[i])) << "row " << i + 1;
+    }
+    EXPECT_EQ("malformed", rows[1][4]);
+    EXPECT_EQ("ok", rows[2][4]);
+    std::printf("peak memory for a 20-million-byte UTF-16 line: %ld KiB\n", run.peakKilobytes);
+    if (!kSanitized) {
+        EXPECT_LT(run.peakKilobytes, kMemoryBoundKilobytes);
+    }
+}
+
 TEST_F(HostileInput, AMillionLinesOfRandomBytes) {
     std::mt19937_64 random(2);
     const std::string_view alphabet = "0123456789.eE+- ,x\r\t\"";

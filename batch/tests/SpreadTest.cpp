@@ -203,6 +203,36 @@ TEST(Spread, LargeInputsAndLinesLongerThanTheSplitterHoldsGiveTheBytesOfOneThrea
     }
 }
 
+// A UTF-16 input spread over the workers, its units and surrogate pairs cut
+// by every kind of read, gives the rows of its UTF-8 form read by one thread.
+TEST(Spread, Utf16InputsGiveTheBytesOfTheirUtf8FormReadByOneThread) {
+    const std::string ascii = TypicalSpeeds(4000) + "7,5\r\n" + std::string(5000, '3') + "\n=1\n36";
+    std::string utf8 = "\xEF\xBB\xBF";
+    std::string le = "\xFF\xFE";
+    std::string be = "\xFE\xFF";
+    for (std::size_t i = 0; i < ascii.size(); ++i) {
+        if (i % 97 == 0) {
+            // U+1F600 between the characters: four bytes in UTF-8, a surrogate pair in UTF-16.
+            utf8 += "\xF0\x9F\x98\x80";
+            le += "\x3D\xD8\x00\xDE"s;
+            be += "\xD8\x3D\xDE\x00"s;
+        }
+        utf8 += ascii[i];
+        le += {ascii[i], '\0'};
+        be += {'\0', ascii[i]};
+    }
+    const Outcome alone = RunOnFile(utf8, kAlone);
+    ASSERT_EQ(alone.status, kExitSuccess);
+    for (const Parallelism& p : {kAlone, Parallelism{.threads = 2, .threshold = 0, .chunkSize = 7, .readSize = 3},
+                                 Parallelism{.threads = 3, .threshold = 1000, .chunkSize = 1000, .readSize = 4093}}) {
+        EXPECT_TRUE(RunOnFile(le, p) == alone) << "LE; " << Describe(p);
+        EXPECT_TRUE(RunOnFile(be, p) == alone) << "BE; " << Describe(p);
+#ifndef _WIN32
+        EXPECT_TRUE(RunOnPipe(le, p) == alone) << "LE, pipe; " << Describe(p);
+#endif
+    }
+}
+
 // Several named inputs, one missing and one a folder: each input spread on
 // its own, the messages where one thread writes them.
 TEST(Spread, SeveralInputsKeepTheirOrderMessagesAndStatus) {

@@ -9,7 +9,8 @@ appears once a run has lasted that long), then a regular file of a million
 lines. The terminal must show the progress line, with the percentage while
 the regular file is read, and end with it erased; with --quiet, or with
 standard error not a terminal, nothing is shown. The rows are the same in
-every case."""
+every case. With standard input a terminal, one line on standard error says
+how to type the speeds and how to end; with it a pipe, none."""
 import os
 import pty
 import re
@@ -82,6 +83,20 @@ try:
     plain_status, plain_err, plain_output = run([], stderr_on_terminal=False)
     assert plain_status == 0 and plain_err == b"", plain_err[:200]
     assert plain_output == output
+
+    # Someone typing: the hint, then the rows of what was typed until Ctrl+D.
+    master, slave = pty.openpty()
+    typed = subprocess.Popen([command], stdin=slave, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    os.close(slave)
+    os.write(master, b"36\n7,5\n")
+    time.sleep(0.2)
+    os.write(master, b"\x04")
+    typed_output, typed_err = typed.communicate(timeout=30)
+    os.close(master)
+    assert typed.returncode == 0, typed.returncode
+    assert typed_err == b"eolica-batch: type one speed in km/h per line; to end, press Ctrl+D " \
+        b"at the start of a line\n", typed_err
+    assert typed_output.count(b"\n") == 3 and typed_output.split(b"\n")[1].startswith(b"36,0.50,"), typed_output
     print("%d progress lines, last: %s" % (len(lines), lines[-1][0]))
 finally:
     os.unlink(big)

@@ -3,6 +3,7 @@
 // texts use, and its conversions to and from Unicode and UTF-8.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -31,5 +32,24 @@ std::string Utf8ToCp1252(std::string_view text);
 /// The text with every byte that is not part of valid UTF-8 replaced by
 /// U+FFFD; valid UTF-8 passes unchanged.
 std::string SanitizeUtf8(std::string_view text);
+
+/// What the bytes at the start of a text are, read as UTF-8.
+enum class Utf8Start {
+    kValid,       ///< one well-formed character
+    kUnfinished,  ///< the start of one, cut short by the end of the text
+    kInvalid,     ///< a byte that starts no well-formed character
+};
+
+/// Classifies the bytes at the start of text, which is not empty, by the
+/// UTF-8 rules: shortest forms only, no surrogates, nothing above U+10FFFF.
+/// For kValid and kUnfinished, *length is the full length the character
+/// has (1 to 4); for kInvalid, 1.
+/// Example: "\xC3\xA0x" is kValid with length 2; "\xE2\x82" kUnfinished with
+/// length 3; "\xC0\x80" and "\xED\xA0\x80" (a surrogate) kInvalid.
+Utf8Start ClassifyUtf8(std::string_view text, std::size_t* length);
+
+/// Appends the UTF-8 form of a character (at most U+10FFFF, not a
+/// surrogate) to out. Example: U+20AC appends "\xE2\x82\xAC".
+void AppendUtf8(std::string& out, char32_t c);
 
 }  // namespace eolica

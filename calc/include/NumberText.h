@@ -52,6 +52,73 @@ constexpr std::int64_t ExponentWithDigit(std::int64_t magnitude, std::int64_t di
 /// code 0; "0e5120" gives infinity, code 0.
 ReadResult ReadNumber(std::string_view text);
 
+/// Whether the whole text follows ReadNumber's syntax (its code would be
+/// 0), found without computing the value, which may be beyond the range.
+/// Example: "36", " -1.5e+3" and "9e99999" are numbers; "7,5", "", "-" and
+/// "1e" are not.
+bool IsNumberText(std::string_view text);
+
+/// ReadNumber's syntax followed left to right in pieces of any size, for
+/// texts too long to hold. Keeps only what decides the value: whether the
+/// syntax holds, the sign, the significant mantissa digits (from the first
+/// non-zero one, at most kDigitLimit: beyond them the mantissa is certainly
+/// past the extended range), the count of digits after the point and the
+/// decimal exponent. Memory does not grow with the text's length.
+///
+/// Example: fed " -0.00", "0150", "e+3", then finished, the text is a
+/// number; CalculationText() is "-150e-3", which reads exactly as
+/// " -0.000150e+3".
+class NumberScanner {
+public:
+    /// Significant mantissa digits beyond which no more are kept: folded,
+    /// so many are at least 10^8191, far beyond the extended range.
+    static constexpr std::size_t kDigitLimit = 8192;
+
+    /// Follows the next bytes of the text.
+    void Feed(std::string_view bytes);
+
+    /// Ends the text. After it, Failed() is final.
+    void Finish();
+
+    /// Whether the text has already left the number syntax (before
+    /// Finish(): whatever follows, it can no longer be a number).
+    bool Failed() const { return state_ == State::kFailed; }
+
+    /// A short text, never empty, that reads (ReadNumber, and so every
+    /// calculation on it) exactly as the whole (non-empty) text fed: the
+    /// same mantissa digits folded, the same decimal scale, the same sign,
+    /// and a misfit exactly when the text has one. Call after Finish().
+    ///
+    /// Examples: "7,5" gives "7x"; "000.5e1" gives "5e0"; ".e+7" gives "0e7";
+    /// "1e99999999999" gives "1e5120" (from kScaleLimit on the magnitude no
+    /// longer matters).
+    std::string CalculationText() const;
+
+    /// Starts again for a new text.
+    void Reset() { *this = NumberScanner(); }
+
+private:
+    enum class State : unsigned char {
+        kBlanks,          // leading blanks; nothing else yet
+        kSign,            // just after the sign
+        kInteger,         // mantissa digits before any point
+        kFraction,        // after the point
+        kExponentLetter,  // just after "E" or "e"
+        kExponentSign,    // just after the exponent's sign
+        kExponentDigits,  // in the exponent's digits
+        kFailed,
+    };
+
+    void AddMantissaDigit(char c);
+
+    State state_ = State::kBlanks;
+    bool negative_ = false;
+    bool exponentNegative_ = false;
+    std::string significantDigits_;  // at most kDigitLimit
+    std::int64_t fractionDigits_ = 0;
+    std::int64_t exponent_ = 0;  // magnitude, saturated as ReadNumber does
+};
+
 /// The largest number of decimals WriteFixed writes; more is cut to it.
 inline constexpr int kMaxDecimals = 216;
 

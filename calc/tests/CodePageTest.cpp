@@ -195,5 +195,66 @@ TEST(CodePage, ReplacesEachByteThatIsNotPartOfValidUtf8) {
     }
 }
 
+TEST(CodePage, ClassifiesTheStartOfUtf8Texts) {
+    const struct {
+        std::string text;
+        Utf8Start start;
+        std::size_t length;
+    } cases[] = {
+        {"a", Utf8Start::kValid, 1},
+        {"\0"s, Utf8Start::kValid, 1},
+        {"\x7F\x80", Utf8Start::kValid, 1},
+        {"\xC2\x80", Utf8Start::kValid, 2},                 // U+0080, the first of two bytes
+        {"\xC3\xA0x", Utf8Start::kValid, 2},
+        {"\xDF\xBF", Utf8Start::kValid, 2},
+        {"\xE0\xA0\x80", Utf8Start::kValid, 3},             // U+0800
+        {"\xED\x9F\xBF", Utf8Start::kValid, 3},             // U+D7FF, below the surrogates
+        {"\xEE\x80\x80", Utf8Start::kValid, 3},             // U+E000, above them
+        {"\xF0\x90\x80\x80", Utf8Start::kValid, 4},         // U+10000
+        {"\xF4\x8F\xBF\xBF", Utf8Start::kValid, 4},         // U+10FFFF
+        {"\xC3", Utf8Start::kUnfinished, 2},
+        {"\xE2\x82", Utf8Start::kUnfinished, 3},
+        {"\xF0\x90\x80", Utf8Start::kUnfinished, 4},
+        {"\x80", Utf8Start::kInvalid, 1},                     // continuation byte
+        {"\xC0\x80", Utf8Start::kInvalid, 1},                 // overlong
+        {"\xC1\xBF", Utf8Start::kInvalid, 1},
+        {"\xE0\x9F\xBF", Utf8Start::kInvalid, 1},             // overlong below U+0800
+        {"\xED\xA0\x80", Utf8Start::kInvalid, 1},             // surrogate
+        {"\xF0\x8F\xBF\xBF", Utf8Start::kInvalid, 1},         // overlong below U+10000
+        {"\xF4\x90\x80\x80", Utf8Start::kInvalid, 1},         // above U+10FFFF
+        {"\xF5\x80\x80\x80", Utf8Start::kInvalid, 1},
+        {"\xC3" "a", Utf8Start::kInvalid, 1},                     // second byte not a continuation
+        {"\xE2\x82" "a", Utf8Start::kInvalid, 1},                 // third byte not one
+        {"\xF0\x90\x80" "a", Utf8Start::kInvalid, 1},             // fourth byte not one
+        {"\xFF", Utf8Start::kInvalid, 1},
+    };
+    for (const auto& c : cases) {
+        std::size_t length = 0;
+        EXPECT_EQ(ClassifyUtf8(c.text, &length), c.start) << Hex(c.text);
+        EXPECT_EQ(length, c.length) << Hex(c.text);
+    }
+}
+
+TEST(CodePage, AppendsEachCharacterInItsShortestUtf8Form) {
+    const struct {
+        char32_t code;
+        std::string utf8;
+    } cases[] = {
+        {U'\0', "\0"s},          {U'A', "A"},
+        {0x7F, "\x7F"},           {0x80, "\xC2\x80"},
+        {0x7FF, "\xDF\xBF"},      {0x800, "\xE0\xA0\x80"},
+        {0xFFFD, R},               {0xFFFF, "\xEF\xBF\xBF"},
+        {0x10000, "\xF0\x90\x80\x80"}, {0x10FFFF, "\xF4\x8F\xBF\xBF"},
+    };
+    for (const auto& c : cases) {
+        std::string out = "x";
+        AppendUtf8(out, c.code);
+        EXPECT_EQ(Hex(out), Hex("x" + c.utf8)) << static_cast<std::uint32_t>(c.code);
+        std::size_t length = 0;
+        EXPECT_EQ(ClassifyUtf8(c.utf8, &length), Utf8Start::kValid);
+        EXPECT_EQ(length, c.utf8.size());
+    }
+}
+
 }  // namespace
 }  // namespace eolica

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ExpansionDigits.h"
 #include "ExtendedBits.h"
@@ -88,6 +89,95 @@ TEST(ReadNumberSyntax, ReportsTheFirstMisfitAndThePartialDigits) {
         {"\xE0", Int(0), 1},
     };
     for (const auto& c : cases) ExpectReads(c);
+}
+
+// What a read gives, overflow included, for comparing two texts.
+struct ReadOutcome {
+    bool overflows = false;
+    bool number = false;  // code 0
+    Extended value;
+};
+
+ReadOutcome ReadOf(std::string_view text) {
+    ReadOutcome outcome;
+    try {
+        const ReadResult r = ReadNumber(text);
+        outcome.number = r.code == 0;
+        outcome.value = r.value;
+    } catch (const EOverflow&) {
+        outcome.overflows = true;
+    }
+    return outcome;
+}
+
+void ExpectSameRead(std::string_view text, std::string_view shortForm, std::string_view trace) {
+    const ReadOutcome whole = ReadOf(text);
+    const ReadOutcome read = ReadOf(shortForm);
+    EXPECT_EQ(read.overflows, whole.overflows) << trace;
+    if (whole.overflows || read.overflows) return;
+    EXPECT_EQ(read.number, whole.number) << trace;
+    EXPECT_SAME_BITS(whole.value, read.value) << trace;
+}
+
+TEST(NumberScanner, FollowsTheSyntaxOfEveryShortTextInAnyPieces) {
+    // Every text of up to five bytes from an alphabet of the syntax's
+    // characters, fed whole and a byte at a time: a misfit exactly when
+    // ReadNumber finds one, and a short form that reads the same.
+    const std::string_view alphabet = "0 9.eE+-x";
+    std::vector<std::string> texts = {""};
+    for (std::size_t begin = 0, n = 0; n < 5; ++n) {
+        const std::size_t end = texts.size();
+        for (std::size_t i = begin; i < end; ++i) {
+            for (const char c : alphabet) texts.push_back(texts[i] + c);
+        }
+        begin = end;
+    }
+    for (const std::string& text : texts) {
+        if (text.empty()) continue;
+        for (const std::size_t piece : {text.size(), std::size_t{1}, std::size_t{2}}) {
+            NumberScanner scanner;
+            for (std::size_t at = 0; at < text.size(); at += piece) scanner.Feed(text.substr(at, piece));
+            scanner.Finish();
+            const ReadOutcome whole = ReadOf(text);
+            EXPECT_EQ(!scanner.Failed(), whole.number) << "[" << text << "]";
+            EXPECT_EQ(IsNumberText(text), whole.number) << "[" << text << "]";
+            ExpectSameRead(text, scanner.CalculationText(), "[" + text + "] as [" + scanner.CalculationText() + "]");
+        }
+    }
+}
+
+TEST(NumberScanner, KeepsLongTextsShortAndReadingTheSame) {
+    const std::string zeros(100'000, '0');
+    const std::string digits9(NumberScanner::kDigitLimit - 1, '9');
+    const struct {
+        std::string text;
+        std::string shortForm;
+    } cases[] = {
+        {" -0.00" + zeros + "150e+3", "-150e-5120"},             // the scale clamped
+        {zeros + "36", "36e0"},
+        {"." + zeros + "5e100001", "5e0"},
+        {"1e" + zeros + "99999999999999", "1e5120"},          // saturated, then clamped
+        {"1e-" + zeros + "99999999999999", "1e-5120"},
+        {"7" + zeros, std::string(NumberScanner::kDigitLimit, '7').replace(1, std::string::npos,
+                                                                       NumberScanner::kDigitLimit - 1, '0')},
+        {" -0.00150e+3", "-150e-2"},
+        {digits9 + "e-9000", digits9 + "e-5120"},              // one digit under the limit: kept scaled
+        {digits9 + "9" + "e-9000", digits9 + "9"},             // at it: the digits alone overflow
+        {"7,5", "7x"},
+        {zeros + "1x" + zeros, "1x"},
+        {".e+7", "0e7"},
+        {"1e", "1x"},
+    };
+    for (const auto& c : cases) {
+        NumberScanner scanner;
+        for (std::size_t at = 0; at < c.text.size(); at += 4099) scanner.Feed(std::string_view(c.text).substr(at, 4099));
+        scanner.Finish();
+        const std::string shortForm = scanner.CalculationText();
+        const std::string head = c.text.substr(0, 20) + "... (" + std::to_string(c.text.size()) + ")";
+        EXPECT_TRUE(shortForm == c.shortForm) << head << " gives " << shortForm.substr(0, 40) << "... ("
+                                              << shortForm.size() << ")";
+        ExpectSameRead(c.text, shortForm, head);
+    }
 }
 
 TEST(ReadNumberDigits, FoldEachDigitInExtendedPrecision) {

@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: MIT
+// The batch command's arguments: what it is asked to do, on which inputs.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace eolica::batch {
+
+/// What the arguments ask for.
+struct CommandLine {
+    enum class Action { kRun, kHelp, kVersion, kUsageError };
+    Action action = Action::kRun;
+    /// The inputs in order, "-" for standard input; just "-" when none is named.
+    std::vector<std::string> files;
+    /// --quiet: no progress display.
+    bool quiet = false;
+    /// --bom: the output starts with a UTF-8 byte-order mark.
+    bool byteOrderMark = false;
+    /// For kUsageError: the unknown option.
+    std::string badOption;
+};
+
+/// Reads the arguments (without the program name), each in UTF-8.
+/// "--help" (or "/?") and "--version" ask for the usage and the version;
+/// "--quiet" turns the progress display off; "--bom" puts a byte-order mark
+/// before the output; "--" ends the options, so every later argument is a
+/// file; a lone "-" is standard input; any other argument starting with "-"
+/// before "--" is an unknown option. The first of --help, /?, --version and
+/// an unknown option decides.
+/// Example: {"a.txt", "--", "-x"} runs on the files "a.txt" and "-x";
+/// {"-v"} is a usage error naming "-v"; {"/?"} asks for the usage.
+CommandLine ParseCommandLine(const std::vector<std::string_view>& args);
+
+/// The usage text, ending with an LF.
+std::string_view UsageText();
+
+}  // namespace eolica::batch

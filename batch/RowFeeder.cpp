@@ -1,0 +1,217 @@
+// SPDX-License-Identifier: MIT
+#include "RowFeeder.h"
+
+#ifdef __linux__
+#include <sched.h>
+#endif
+
+#include <algorithm>
+#include <exception>
+#include <thread>
+
+namespace eolica::batch {
+namespace {
+
+// The text fed to the splitter at a time on the calling thread, so that
+// the rows waiting to be written stay few (a row is at most a few dozen
+// bytes per byte of its line, for a line of invalid bytes; about fifty
+// for an empty line).
+constexpr std::size_t kHereSlice = std::size_t{16} << 10;
+
+// The threads that may compute rows: those asked for, or as many as the
+// processors the process may run on.
+unsigned ThreadsFor(const Parallelism& parallelism) {
+    if (parallelism.threads != 0) return parallelism.threads;
+    unsigned count = 0;
+#ifdef __linux__
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
+        count = static_cast<unsigned>(CPU_COUNT(&allowed));
+    }
+#endif
+    if (count == 0) count = std::thread::hardware_concurrency();
+    return std::clamp(count, 1U, Parallelism::kMaxThreads);
+}
+
+}  // namespace
+
+RowFeeder::RowFeeder(TextOutput& output, const Parallelism& parallelism)
+    : output_(output), parallelism_(parallelism) {}
+
+RowFeeder::~RowFeeder() {
+    for (const auto& chunk : inFlight_) workers_->Finished(*chunk, true);
+}
+
+void RowFeeder::StartInput() {
+    mode_ = Mode::kHere;
+    taken_ = false;
+}
+
+void RowFeeder::SpreadIfLarge(std::int64_t size, std::int64_t bytesRead) {
+    if (mode_ != Mode::kHere) return;
+    if (size < parallelism_.threshold && bytesRead < parallelism_.threshold) return;
+    if (!workersTried_) {
+        workersTried_ = true;
+        const unsigned threads = ThreadsFor(parallelism_);
+        if (threads >= 2) workers_.emplace(threads);
+    }
+    if (!workers_ || workers_->Count() == 0) return;
+    chunkSize_ = std::clamp<std::size_t>(parallelism_.chunkSize, 1, LineSplitter::kDefaultHoldLimit);
+    maxInFlight_ = std::size_t{workers_->Count()} + 2;
+    if (!current_) current_ = NewChunk();
+    // Spread in the middle of the input, the line under way ends here.
+    mode_ = taken_ ? Mode::kToLineEnd : Mode::kChunks;
+}
+
+void RowFeeder::Take(std::string_view text) {
+    if (!text.empty()) taken_ = true;
+    while (!text.empty()) {
+        switch (mode_) {
+            case Mode::kHere:
+                FeedHere(text);
+                return;
+            case Mode::kToLineEnd: {
+                const std::size_t end = text.find('\n');
+                if (end == std::string_view::npos) {
+                    FeedHere(text);
+                    return;
+                }
+                FeedHere(text.substr(0, end + 1));
+                text.remove_prefix(end + 1);
+                mode_ = Mode::kChunks;
+                break;
+            }
+            case Mode::kChunks:
+                text = AddToChunk(text);
+                break;
+        }
+    }
+}
+
+void RowFeeder::WriteRows(bool waitForAll) {
+    if (waitForAll && mode_ == Mode::kChunks) {
+        std::string& input = current_->input;
+        const std::size_t last = input.rfind('\n');
+        if (last != std::string::npos) {
+            carry_.assign(input, last + 1);
+            input.resize(last + 1);
+            Submit();
+            current_->input = carry_;
+        }
+    }
+    WriteChunks(waitForAll);
+}
+
+void RowFeeder::EndInput() {
+    if (mode_ == Mode::kChunks && !current_->input.empty()) Submit();
+    WriteChunks(true);
+    splitter_.Finish(here_);
+    WriteHere();
+    mode_ = Mode::kHere;
+}
+
+void RowFeeder::AbandonInput() {
+    if (mode_ == Mode::kChunks) {
+        std::string& input = current_->input;
+        const std::size_t last = input.rfind('\n');
+        input.resize(last == std::string::npos ? 0 : last + 1);
+        if (!input.empty()) Submit();
+    }
+    WriteChunks(true);
+    splitter_.Abandon(here_);
+    WriteHere();
+    mode_ = Mode::kHere;
+}
+
+// The lines of the text on this thread, their rows written a slice at a time.
+void RowFeeder::FeedHere(std::string_view text) {
+    while (!text.empty()) {
+        const std::string_view slice = text.substr(0, kHereSlice);
+        splitter_.Feed(slice, here_);
+        WriteHere();
+        text.remove_prefix(slice.size());
+    }
+}
+
+void RowFeeder::WriteHere() {
+    output_.Write(rows_);
+    rows_.clear();
+}
+
+// Adds text to the current chunk; returns what belongs after it.
+std::string_view RowFeeder::AddToChunk(std::string_view text) {
+    std::string& input = current_->input;
+    // Invariant: the chunk has no LF from chunkSize_ - 1 on, so it ends at
+    // the first LF from there.
+    const std::size_t from = input.size() + 1 >= chunkSize_ ? 0 : chunkSize_ - 1 - input.size();
+    const std::size_t end = text.find('\n', from);
+    if (end != std::string_view::npos) {
+        input.append(text.substr(0, end + 1));
+        Submit();
+        return text.substr(end + 1);
+    }
+    if (input.size() + text.size() <= 2 * chunkSize_) {
+        input.append(text);
+        return {};
+    }
+    // Too much without an LF where the chunk may end: the chunk ends at the
+    // last LF so far; the rest of the text starts a new chunk.
+    const std::size_t last = text.rfind('\n');
+    if (last != std::string_view::npos) {
+        input.append(text.substr(0, last + 1));
+        Submit();
+        return text.substr(last + 1);
+    }
+    // The chunk's last line is longer than a chunk: the lines before it go
+    // to the workers, the line to the splitter here once their rows are
+    // written.
+    const std::size_t lineEnd = input.rfind('\n');
+    const std::size_t lineStart = lineEnd == std::string::npos ? 0 : lineEnd + 1;
+    carry_.assign(input, lineStart);
+    input.resize(lineStart);
+    if (!input.empty()) Submit();
+    WriteChunks(true);
+    FeedHere(carry_);
+    mode_ = Mode::kToLineEnd;
+    return text;
+}
+
+// Hands the current chunk to the workers, after making room for it.
+void RowFeeder::Submit() {
+    if (inFlight_.size() >= maxInFlight_) {
+        workers_->Finished(*inFlight_.front(), true);
+        WriteFront();
+    }
+    workers_->Submit(*current_);
+    inFlight_.push_back(std::move(current_));
+    current_ = NewChunk();
+}
+
+// Writes the rows of the chunks at the front that are done; with wait, of
+// every chunk.
+void RowFeeder::WriteChunks(bool wait) {
+    while (!inFlight_.empty() && workers_->Finished(*inFlight_.front(), wait)) WriteFront();
+}
+
+void RowFeeder::WriteFront() {
+    std::unique_ptr<RowChunk> chunk = std::move(inFlight_.front());
+    inFlight_.pop_front();
+    if (chunk->failure) std::rethrow_exception(chunk->failure);
+    output_.Write(chunk->output);
+    output_.Flush();
+    counted_ += chunk->rows;
+    chunk->Clear();
+    spare_.push_back(std::move(chunk));
+}
+
+// A cleared chunk: one written before when there is one, so that memory
+// stays what the chunks in flight need.
+std::unique_ptr<RowChunk> RowFeeder::NewChunk() {
+    if (spare_.empty()) return std::make_unique<RowChunk>();
+    std::unique_ptr<RowChunk> chunk = std::move(spare_.back());
+    spare_.pop_back();
+    return chunk;
+}
+
+}  // namespace eolica::batch

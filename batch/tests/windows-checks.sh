@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# batch/tests/windows-checks.sh EOLICA_BATCH_EXE: eolica-batch.exe under
+# wine as a Windows user runs it: files named in Cyrillic and with accented
+# letters open, a missing one is named right in the message, /? shows the
+# help, --bom starts the output with the mark, and a file written as UTF-16
+# with its mark (what Windows PowerShell 5's > writes) gives the rows of its
+# UTF-8 form. Uses WINEPREFIX when set, else a prefix of its own.
+set -euo pipefail
+exe=$(realpath "${1:?usage: batch/tests/windows-checks.sh EOLICA_BATCH_EXE}")
+export LC_ALL=C.UTF-8 WINEDEBUG=-all
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+if [ -z "${WINEPREFIX:-}" ]; then
+    trap 'wineserver -k 2>/dev/null; wineserver -w 2>/dev/null; rm -rf "$work"' EXIT
+    export WINEPREFIX=$work/prefix
+    wineboot --init >/dev/null 2>&1
+fi
+cd "$work"
+failures=0
+# check NAME ACTUAL_FILE EXPECTED_FILE
+check() {
+    if cmp -s "$2" "$3"; then
+        echo "ok $1"
+    else
+        echo "FAILED $1:"; echo "  got:      $(od -An -c "$2" | head -3)"; echo "  expected: $(od -An -c "$3" | head -3)"
+        failures=$((failures + 1))
+    fi
+}
+header='speed_kmh,power_kw,energy_day_kwh,energy_year_kwh,status,message'
+printf '%s\n36,0.50,12.00,4380.00,ok,\n72,4.00,96.00,35040.00,ok,\n' "$header" >rows.csv
+: >nothing
+
+for name in ветер.txt velocità.txt; do
+    printf '36\r\n72\r\n' >"$name"
+    status=0
+    wine "$exe" "$name" >out.csv 2>err.txt || status=$?
+    check "$name opens" out.csv rows.csv
+    check "$name: no message" err.txt nothing
+    [ $status -eq 0 ] || { echo "FAILED $name: status $status"; failures=$((failures + 1)); }
+done
+
+status=0
+wine "$exe" нет.txt >out.csv 2>err.txt || status=$?
+printf "eolica-batch: cannot read 'нет.txt': No such file or directory\n" >expected.txt
+check "a missing file is named in UTF-8" err.txt expected.txt
+[ $status -eq 1 ] || { echo "FAILED missing file: status $status"; failures=$((failures + 1)); }
+
+wine "$exe" --help >help.txt
+wine "$exe" '/?' >out.txt
+check "/? shows the help" out.txt help.txt
+grep -q '^Usage: eolica-batch' help.txt || { echo "FAILED --help: no usage"; failures=$((failures + 1)); }
+
+printf '36\n72\n' >speeds.txt
+wine "$exe" --bom speeds.txt >out.csv
+{ printf '\xEF\xBB\xBF'; cat rows.csv; } >expected.csv
+check "--bom starts with the mark" out.csv expected.csv
+
+printf '36\r\n7,5\r\nvelocità\r\n' >utf8.txt
+{ printf '\xFF\xFE'; iconv -f UTF-8 -t UTF-16LE utf8.txt; } >utf16.txt
+wine "$exe" utf8.txt >expected.csv
+wine "$exe" utf16.txt >out.csv
+check "a UTF-16 file gives the rows of its UTF-8 form" out.csv expected.csv
+wine "$exe" <utf16.txt >out.csv
+check "so does UTF-16 on standard input" out.csv expected.csv
+
+if [ $failures -ne 0 ]; then
+    echo "eolica-batch.exe: $failures checks FAILED" >&2
+    exit 1
+fi
+echo "eolica-batch.exe: Unicode names, /?, --bom and UTF-16 input under wine"
