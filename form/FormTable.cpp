@@ -8,23 +8,6 @@
 
 namespace eolica {
 
-const FormControl* FindFormControl(std::string_view name) {
-    for (const FormControl& control : kFormControls) {
-        if (control.name == name) {
-            return &control;
-        }
-    }
-    return nullptr;
-}
-
-std::string_view CaptionedField(std::string_view label) {
-    if (label == "Label1") return "Edit1";
-    if (label == "Label2") return "Edit2";
-    if (label == "Label3") return "Edit3";
-    if (label == "Label4") return "Edit4";
-    return {};
-}
-
 int ScaleToTextHeight(int length, int textHeight) {
     const std::int64_t product = std::int64_t{length} * textHeight;
     // Round half away from zero: floor((2p + 13) / 26) for p >= 0, mirrored

@@ -80,12 +80,23 @@ inline constexpr std::array<FormControl, 9> kFormControls{{
 /// The control named name, or nullptr.
 /// Example: FindFormControl("Button1")->rect is {8, 40, 75, 25};
 /// FindFormControl("Edit9") is nullptr.
-const FormControl* FindFormControl(std::string_view name);
+constexpr const FormControl* FindFormControl(std::string_view name) {
+    for (const FormControl& control : kFormControls) {
+        if (control.name == name) return &control;
+    }
+    return nullptr;
+}
 
 /// The field a label captions (Label1 → Edit1 … Label4 → Edit4), or an
 /// empty view for a control that is not a label.
 /// Example: CaptionedField("Label3") is "Edit3"; CaptionedField("Edit1") is "".
-std::string_view CaptionedField(std::string_view label);
+constexpr std::string_view CaptionedField(std::string_view label) {
+    if (label == "Label1") return "Edit1";
+    if (label == "Label2") return "Edit2";
+    if (label == "Label3") return "Edit3";
+    if (label == "Label4") return "Edit4";
+    return {};
+}
 
 /// A design length (position or size in client pixels) for a font whose
 /// text "0" is textHeight pixels high: length × textHeight / 13, rounded to

@@ -13,17 +13,19 @@
 #include <QSize>
 #include <QStringList>
 
-#include <initializer_list>
-#include <utility>
+#include <algorithm>
+#include <cstddef>
+#include <limits>
+#include <stdexcept>
+#include <vector>
 
 #include "Application.h"
 #include "CodePage.h"
 #include "FormRules.h"
-#include "ui_Unit1.h"
 
 namespace {
 
-QString FromCodePage(const std::string& text) {
+QString FromCodePage(std::string_view text) {
     return QString::fromStdString(eolica::Cp1252ToUtf8(text));
 }
 
@@ -32,11 +34,39 @@ void SetResultText(QLineEdit& field, const std::string& text) {
     field.setCursorPosition(0);
 }
 
-QRect ScaledRect(const QRect& rect, int textHeight) {
-    return {eolica::ScaleToTextHeight(rect.x(), textHeight),
-            eolica::ScaleToTextHeight(rect.y(), textHeight),
-            eolica::ScaleToTextHeight(rect.width(), textHeight),
-            eolica::ScaleToTextHeight(rect.height(), textHeight)};
+QRect ToQRect(const eolica::FormRect& rect) {
+    return {rect.left, rect.top, rect.width, rect.height};
+}
+
+// One control of the table, a child of parent at its design rectangle.
+QWidget* CreateControl(const eolica::FormControl& control, QWidget* parent) {
+    const QString caption = FromCodePage(control.caption);
+    QWidget* widget = nullptr;
+    switch (control.kind) {
+        case eolica::ControlKind::kLabel:
+            widget = new QLabel(caption, parent);
+            widget->setFocusPolicy(Qt::NoFocus);
+            break;
+        case eolica::ControlKind::kEdit: {
+            auto* field = new QLineEdit(caption, parent);
+            // No limit: a pasted text is taken whole, however long.
+            field->setMaxLength(std::numeric_limits<int>::max());
+            widget = field;
+            break;
+        }
+        case eolica::ControlKind::kButton: {
+            // Drawn as the default button while it has the focus, and
+            // pressed by Enter then.
+            auto* button = new QPushButton(caption, parent);
+            button->setAutoDefault(true);
+            button->setDefault(false);
+            widget = button;
+            break;
+        }
+    }
+    widget->setObjectName(QString::fromLatin1(control.name.data(), static_cast<qsizetype>(control.name.size())));
+    widget->setGeometry(ToQRect(control.rect));
+    return widget;
 }
 
 }  // namespace
@@ -47,7 +77,7 @@ QFont TForm1::DesignFont(int density) {
     // The stand-in's alternatives share its widths; failing all of them, the
     // system's own choice.
     QFont font;
-    font.setFamilies(designFont ? QStringList{QStringLiteral("MS Sans Serif")}
+    font.setFamilies(designFont ? QStringList{FromCodePage(eolica::kFontFamily)}
                                 : QStringList{QStringLiteral("Liberation Sans"),
                                               QStringLiteral("Arimo"), QStringLiteral("Arial")});
     font.setPixelSize(pixelSize);
@@ -62,19 +92,38 @@ QFont TForm1::DesignFont() {
     return DesignFont(static_cast<int>(density + 0.5));
 }
 
+template <typename T>
+T* TForm1::Control(std::string_view name) const {
+    const eolica::FormControl* control = eolica::FindFormControl(name);
+    T* widget = control == nullptr
+                    ? nullptr
+                    : qobject_cast<T*>(controls_[static_cast<std::size_t>(control - eolica::kFormControls.data())]);
+    if (widget == nullptr) {
+        throw std::logic_error("the form has no control " + std::string(name) + " of that kind");
+    }
+    return widget;
+}
+
 TForm1::TForm1(const QFont& font, QWidget* parent)
     : QWidget(parent),
-      ui_(std::make_unique<Ui::TForm1>()),
-      Edit1(ui_->Edit1),
-      Label1(ui_->Label1),
-      Edit2(ui_->Edit2),
-      Label2(ui_->Label2),
-      Button1(ui_->Button1),
-      Edit3(ui_->Edit3),
-      Edit4(ui_->Edit4),
-      Label3(ui_->Label3),
-      Label4(ui_->Label4) {
-    ui_->setupUi(this);
+      controls_([this] {
+          std::array<QWidget*, eolica::kFormControls.size()> controls{};
+          for (std::size_t i = 0; i < controls.size(); ++i) {
+              controls[i] = CreateControl(eolica::kFormControls[i], this);
+          }
+          return controls;
+      }()),
+      Edit1(Control<QLineEdit>("Edit1")),
+      Label1(Control<QLabel>("Label1")),
+      Edit2(Control<QLineEdit>("Edit2")),
+      Label2(Control<QLabel>("Label2")),
+      Button1(Control<QPushButton>("Button1")),
+      Edit3(Control<QLineEdit>("Edit3")),
+      Edit4(Control<QLineEdit>("Edit4")),
+      Label3(Control<QLabel>("Label3")),
+      Label4(Control<QLabel>("Label4")) {
+    setObjectName(FromCodePage(eolica::kFormName));
+    setWindowTitle(FromCodePage(eolica::kFormCaption));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     setFont(font);
@@ -83,29 +132,36 @@ TForm1::TForm1(const QFont& font, QWidget* parent)
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
 
-    // Each caption names its field for screen readers; the trailing blank
-    // of Label3's caption is no part of the name.
-    for (const auto& [label, field] : {std::pair{Label1, Edit1}, std::pair{Label2, Edit2},
-                                       std::pair{Label3, Edit3}, std::pair{Label4, Edit4}}) {
+    // Each caption names the field it captions for screen readers; the
+    // trailing blank of a caption is no part of the name.
+    for (const eolica::FormControl& control : eolica::kFormControls) {
+        if (control.kind != eolica::ControlKind::kLabel) continue;
+        auto* label = Control<QLabel>(control.name);
+        auto* field = Control<QLineEdit>(eolica::CaptionedField(control.name));
         label->setBuddy(field);
         field->setAccessibleName(label->text().trimmed());
     }
 
-    // The form holds the design geometry, laid out for a text height of 13.
+    // The table holds the design geometry, laid out for a text height of 13.
     const int textHeight = fontMetrics().height();
-    for (QWidget* control : std::initializer_list<QWidget*>{Edit1, Label1, Edit2, Label2, Button1,
-                                                            Edit3, Edit4, Label3, Label4}) {
-        control->setGeometry(ScaledRect(control->geometry(), textHeight));
+    for (std::size_t i = 0; i < controls_.size(); ++i) {
+        controls_[i]->setGeometry(ToQRect(eolica::ScaleToTextHeight(eolica::kFormControls[i].rect, textHeight)));
+        if (auto* label = qobject_cast<QLabel*>(controls_[i])) label->adjustSize();
     }
-    for (QLabel* label : {Label1, Label2, Label3, Label4}) {
-        label->adjustSize();
-    }
-    const QSize client = size();
-    setFixedSize(eolica::ScaleToTextHeight(client.width(), textHeight),
-                 eolica::ScaleToTextHeight(client.height(), textHeight));
-    // The form compiler applies only the stored size of a top-level form,
-    // not its position.
+    setFixedSize(eolica::ScaleToTextHeight(eolica::kClientWidth, textHeight),
+                 eolica::ScaleToTextHeight(eolica::kClientHeight, textHeight));
     move(kDesignPosition);
+
+    // Tab and Shift+Tab in the table's tab order.
+    std::vector<const eolica::FormControl*> tabStops;
+    for (const eolica::FormControl& control : eolica::kFormControls) {
+        if (control.tabOrder) tabStops.push_back(&control);
+    }
+    std::sort(tabStops.begin(), tabStops.end(),
+              [](const eolica::FormControl* a, const eolica::FormControl* b) { return *a->tabOrder < *b->tabOrder; });
+    for (std::size_t i = 1; i < tabStops.size(); ++i) {
+        setTabOrder(Control<QWidget>(tabStops[i - 1]->name), Control<QWidget>(tabStops[i]->name));
+    }
 
     Button1->installEventFilter(this);
     connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
@@ -119,7 +175,7 @@ std::string TForm1::Edit1Text() {
 }
 
 void TForm1::ShowWarning(const std::string& message) {
-    eolica::ShowMessageBox(QMessageBox::Warning, QStringLiteral("Warning"), FromCodePage(message));
+    eolica::ShowMessageBox(QMessageBox::Warning, FromCodePage(eolica::kWarningCaption), FromCodePage(message));
 }
 
 void TForm1::SetEdit2Text(const std::string& text) { SetResultText(*Edit2, text); }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The calculator window: the speed field, the three result fields, their
-// captions and the "calcola" button, laid out by the form Unit1.ui.
+// captions and the button, placed from the form's table (FormTable.h).
 #pragma once
 
 #include <QFont>
@@ -10,36 +10,37 @@
 #include <QPushButton>
 #include <QWidget>
 
-#include <memory>
+#include <array>
 #include <string>
+#include <string_view>
 
+#include "FormTable.h"
 #include "WindEnergy.h"
 
 class QEvent;
 class QObject;
 
-namespace Ui {
-class TForm1;
-}
-
-/// The program's only window, Form1. Its nine controls are reached through
-/// the public members Edit1, Label1, Edit2, Label2, Button1, Edit3, Edit4,
-/// Label3 and Label4 (created from the form in that order; the form itself
-/// is private). Each field's accessible name is its caption, so that a
-/// screen reader names it. It provides the five
-/// operations of the calculation; texts cross between the fields and the
-/// calculation as Windows-1252 bytes, converted here and nowhere else.
+/// The program's only window, Form1. Its nine controls are made from the
+/// form's table (kFormControls), in the table's order, each with its name,
+/// kind, rectangle, caption and place in the tab order; the public members
+/// Edit1 … Label4 are bound to them by name. Each field's accessible name
+/// is the caption of the label that captions it (CaptionedField), so that a
+/// screen reader names it. It provides the calculation's window operations
+/// (CalculatorWindow, WindEnergy.h); texts cross between the fields and
+/// the calculation as Windows-1252 bytes, converted here and nowhere else:
+/// a character the code page cannot hold reads as "?", and a result field
+/// shows the start of a text longer than itself.
 ///
 /// Example:
 ///     TForm1 Form1;
 ///     Form1.show();            // focus in Edit1
-///     // type "36", press "calcola": Edit2 "0.50", Edit3 "12.00", Edit4 "4380.00"
+///     // type "36", press Button1: Edit2 "0.50", Edit3 "12.00", Edit4 "4380.00"
 class TForm1 : public QWidget, public eolica::CalculatorWindow {
     Q_OBJECT
 
 public:
     /// Where the window's frame opens, in screen pixels; never scaled.
-    static constexpr QPoint kDesignPosition{326, 212};
+    static constexpr QPoint kDesignPosition{eolica::kFormLeft, eolica::kFormTop};
 
     /// The window's font for a screen of the given density (logical dots
     /// per inch): pixel size ScaledFontPixelSize(density), normal weight, not
@@ -58,25 +59,19 @@ public:
     /// Example: on a 96-dpi screen, DesignFont().pixelSize() is 11.
     static QFont DesignFont();
 
-    /// Builds the window from its form with the given font (tests pass
-    /// another one). If the height of the text "0" in that font is not 13,
-    /// every control's position and size and the client size are scaled by
-    /// height / 13 (ScaleToTextHeight); the labels then size themselves to
-    /// their captions. The window is fixed in size, has a close box only,
+    /// Builds the window from the form's table with the given font (tests
+    /// pass another one). If the height of the text "0" in that font is not
+    /// 13, every control's position and size and the client size are scaled
+    /// by height / 13 (ScaleToTextHeight); the labels then size themselves
+    /// to their captions. The window is fixed in size, has a close box only,
     /// fills its background with the palette's button colour (the fields
     /// keep the base colour), ties each caption to its field as buddy and
     /// accessible name, and gives the focus to Edit1 when first activated.
     explicit TForm1(const QFont& font = DesignFont(), QWidget* parent = nullptr);
     ~TForm1() override;
 
-    /// The text of Edit1 in Windows-1252; a character the code page cannot
-    /// hold is "?". Example: "velocità" gives "velocit\xE0".
     std::string Edit1Text() override;
-    /// Shows the modal box "Warning" with the message (Windows-1252).
     void ShowWarning(const std::string& message) override;
-    /// Set the result fields from Windows-1252 texts; the start of the text
-    /// is shown when it is longer than the field. Example:
-    /// SetEdit2Text("0.50") shows 0.50 in Edit2.
     void SetEdit2Text(const std::string& text) override;
     void SetEdit3Text(const std::string& text) override;
     void SetEdit4Text(const std::string& text) override;
@@ -89,22 +84,25 @@ public:
     void Button1Click();
 
 private:
-    // The form compiled from Unit1.ui: pointers to the widgets it creates
-    // as children of this window, which owns them.
-    std::unique_ptr<Ui::TForm1> ui_;
+    // The controls in the table's order, made before the members below are
+    // bound to them; children of this window, which owns them.
+    std::array<QWidget*, eolica::kFormControls.size()> controls_;
+
+    // The control of the table named name, as the member's type T.
+    template <typename T>
+    T* Control(std::string_view name) const;
 
 public:
-    // The controls, bound to the form's pointers (set when the form is
-    // set up in the constructor).
-    QLineEdit* const& Edit1;
-    QLabel* const& Label1;
-    QLineEdit* const& Edit2;
-    QLabel* const& Label2;
-    QPushButton* const& Button1;
-    QLineEdit* const& Edit3;
-    QLineEdit* const& Edit4;
-    QLabel* const& Label3;
-    QLabel* const& Label4;
+    // The controls, bound by name.
+    QLineEdit* const Edit1;
+    QLabel* const Label1;
+    QLineEdit* const Edit2;
+    QLabel* const Label2;
+    QPushButton* const Button1;
+    QLineEdit* const Edit3;
+    QLineEdit* const Edit4;
+    QLabel* const Label3;
+    QLabel* const Label4;
 
 protected:
     /// Keeps Enter and Return with Shift, Ctrl or Alt from clicking Button1.

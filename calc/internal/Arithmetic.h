@@ -100,13 +100,14 @@ EOLICA_INLINE Extended DivideSignificands(bool negative, std::int64_t exponent, 
     // a × 2^63 / b >= 2^63 when a >= b, a × 2^64 / b > 2^63 when a < b:
     // both significands have their top bits set, so a > b / 2.
     EOLICA_ASSUME((qr.quotient >> 63) != 0);
-    // Below, at or above half a unit in the last place, or exact: as the
-    // bits after the quotient would tell RoundAndPack.
-    const std::uint64_t rest = b - qr.remainder;
-    constexpr std::uint64_t kHalf = Extended::kIntegerBit;
-    const std::uint64_t extra = qr.remainder > rest    ? kHalf | 1
-                                : qr.remainder == rest ? kHalf
-                                                       : (qr.remainder != 0 ? 1 : 0);
+    // Above or below half a unit in the last place, or exact: as the bits
+    // after the quotient would tell RoundAndPack. Never exactly half: that
+    // needs 2r = b, so that 2N = (2q + 1) × b for the dividend N = a × 2^63
+    // or a × 2^64. With b = 2^k × m, m odd, the right side holds the factor
+    // 2 exactly k times, k <= 63 since b < 2^64; the left side holds it at
+    // least 64 times. So a quotient of two significands is never a tie.
+    const std::uint64_t extra = qr.remainder > b - qr.remainder ? Extended::kIntegerBit | 1
+                                                                : (qr.remainder != 0 ? 1 : 0);
     return RoundAndPack(negative, exponent, qr.quotient, extra);
 }
 

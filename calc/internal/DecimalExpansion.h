@@ -207,7 +207,7 @@ EOLICA_INLINE void PrintScientific(const DecimalExpansion& e, std::string& out) 
     // third; a rounding that reaches 100 gives "1.0" and one more in the
     // exponent.
     const bool extraOne = e.integer >= kTenToThe18;
-    const auto three = static_cast<std::uint32_t>(e.integer / kExactPowersOfTen[extraOne ? 16 : 15]);
+    const auto three = static_cast<std::uint32_t>(FloorDivideByPowerOfTen(e.integer, extraOne ? 16 : 15));
     std::uint32_t two = three / 10 + (three % 10 >= 5 ? 1 : 0);
     const bool carried = two == 100;
     if (carried) two = 10;

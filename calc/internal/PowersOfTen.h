@@ -21,7 +21,7 @@
 #include "NumberText.h"
 #include "internal/Arithmetic.h"
 
-namespace eolica {
+namespace eolica::internal {
 
 /// 10^n for n in 0..31: the extended value nearest to the exact power.
 /// Example: PowerOfTen(1) is {false, 0x4002, 0xA000000000000000}.
@@ -41,8 +41,6 @@ Extended PowerOfTenBy512(int k);
 /// (asserted). Throws EOverflow as Multiply does.
 /// Example: ScaleByPowerOfTen(15, -1) is the extended value nearest to 1.5.
 Extended ScaleByPowerOfTen(Extended x, int n);
-
-namespace internal {
 
 // 10^0 to 10^31, the nearest extended values: the scaling's first factor.
 inline constexpr Extended kPowersOfTen[32] = {
@@ -184,5 +182,4 @@ EOLICA_INLINE bool ExactQuotientByPowerOfTen(std::uint64_t a, std::size_t n, Ext
     return true;
 }
 
-}  // namespace internal
-}  // namespace eolica
+}  // namespace eolica::internal

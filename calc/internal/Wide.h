@@ -5,8 +5,9 @@
 // Computers 60(2), 2011). Internal to the calculation.
 //
 // Every processor runs the same algorithms: the compiler's 128-bit integer
-// appears only inside MultiplyWide, where it is one instruction on 64-bit
-// processors and the four partial products of the portable half elsewhere.
+// appears only inside MultiplyWide, for the one product it forms; where the
+// compiler has none, MultiplyWide is PortableMultiplyWide, which every
+// build compiles and tests.
 #pragma once
 
 #include <bit>
@@ -23,19 +24,32 @@ struct U128 {
     std::uint64_t lo = 0;
 };
 
-/// The exact product a × b. Example: MultiplyWide(2^63, 4) is {2, 0}.
+/// The exact product a × b from four 32-bit by 32-bit partial products:
+/// MultiplyWide where the compiler has no 128-bit integer, and on every
+/// target the reference its tests hold the compiler's product against.
+/// Example: PortableMultiplyWide(2^64 - 1, 2^64 - 1) is {2^64 - 2, 1}.
+constexpr U128 PortableMultiplyWide(std::uint64_t a, std::uint64_t b) {
+    const std::uint64_t aLo = a & 0xFFFFFFFFu, aHi = a >> 32;
+    const std::uint64_t bLo = b & 0xFFFFFFFFu, bHi = b >> 32;
+    // Each partial product is at most (2^32 - 1)^2, within 64 bits.
+    const std::uint64_t ll = aLo * bLo, lh = aLo * bHi, hl = aHi * bLo, hh = aHi * bHi;
+    // Bits 32 to 95 of the product, less those carried past bit 63: three
+    // terms below 2^32 each, so the sum is below 3 × 2^32 and cannot wrap.
+    const std::uint64_t mid = (ll >> 32) + (lh & 0xFFFFFFFFu) + (hl & 0xFFFFFFFFu);
+    // The high word is floor(a × b / 2^64) < 2^64: its sum cannot wrap either.
+    return U128{hh + (lh >> 32) + (hl >> 32) + (mid >> 32), (mid << 32) | (ll & 0xFFFFFFFFu)};
+}
+
+/// The exact product a × b: the compiler's 128-bit product where it has
+/// one (one instruction on 64-bit processors), else PortableMultiplyWide.
+/// Example: MultiplyWide(2^63, 4) is {2, 0}.
 EOLICA_INLINE constexpr U128 MultiplyWide(std::uint64_t a, std::uint64_t b) {
 #if defined(__SIZEOF_INT128__)
     __extension__ using Wide = unsigned __int128;
     const Wide product = static_cast<Wide>(a) * b;
     return U128{static_cast<std::uint64_t>(product >> 64), static_cast<std::uint64_t>(product)};
 #else
-    const std::uint64_t aLo = a & 0xFFFFFFFFu, aHi = a >> 32;
-    const std::uint64_t bLo = b & 0xFFFFFFFFu, bHi = b >> 32;
-    const std::uint64_t ll = aLo * bLo, lh = aLo * bHi, hl = aHi * bLo, hh = aHi * bHi;
-    // The middle sum cannot overflow: each term is below 2^64 - 2^33 + 1 plus 2^32.
-    const std::uint64_t mid = (ll >> 32) + (lh & 0xFFFFFFFFu) + (hl & 0xFFFFFFFFu);
-    return U128{hh + (lh >> 32) + (hl >> 32) + (mid >> 32), (mid << 32) | (ll & 0xFFFFFFFFu)};
+    return PortableMultiplyWide(a, b);
 #endif
 }
 
@@ -96,7 +110,10 @@ constexpr std::uint64_t Reciprocal(std::uint64_t d) {
     const std::uint64_t d9 = d >> 55;           // 256..511
     const std::uint64_t d40 = (d >> 24) + 1;
     const std::uint64_t d63 = (d >> 1) + d0;    // d / 2 rounded up
-    const std::uint64_t v0 = ((std::uint64_t{1} << 19) - 3 * (std::uint64_t{1} << 8)) / d9;
+    // Both operands fit 32 bits: the processor's 32-bit division on every
+    // target, never a library routine for a 64-bit one.
+    const std::uint64_t v0 = std::uint32_t{(std::uint32_t{1} << 19) - 3 * (std::uint32_t{1} << 8)} /
+                             static_cast<std::uint32_t>(d9);
     const std::uint64_t v1 = (v0 << 11) - ((v0 * v0 * d40) >> 40) - 1;
     const std::uint64_t v2 = (v1 << 13) + ((v1 * ((std::uint64_t{1} << 60) - v1 * d40)) >> 47);
     // e = 2^96 - v2 × d63 + (v2 / 2) × d0, which fits 64 bits; modulo 2^64.

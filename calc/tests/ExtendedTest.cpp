@@ -14,6 +14,11 @@
 namespace eolica {
 namespace {
 
+using internal::PowerOfTen;
+using internal::PowerOfTenBy32;
+using internal::PowerOfTenBy512;
+using internal::ScaleByPowerOfTen;
+
 constexpr std::uint64_t kTop = Extended::kIntegerBit;
 constexpr std::uint64_t kAllOnes = ~std::uint64_t{0};
 
@@ -214,20 +219,6 @@ TEST(ExtendedScaling, AppliesUpToThreeFactorsInOrder) {
     EXPECT_SAME_BITS(Int(1), ScaleByPowerOfTen(Int(1), 0));
     EXPECT_THROW(ScaleByPowerOfTen(Int(2), 4932), EOverflow);
     EXPECT_SAME_BITS(Extended(), ScaleByPowerOfTen(Int(1), -5119));
-}
-
-TEST(ExtendedScaling, PreconditionsAreCheckedWhereAssertionsAreOn) {
-#ifdef NDEBUG
-    GTEST_SKIP() << "assertions are off in this build";
-#else
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_DEATH(ScaleByPowerOfTen(Int(1), 5120), "");
-    EXPECT_DEATH(ScaleByPowerOfTen(Int(1), -5120), "");
-    EXPECT_DEATH(PowerOfTen(32), "");
-    EXPECT_DEATH(PowerOfTen(-1), "");
-    EXPECT_DEATH(PowerOfTenBy32(16), "");
-    EXPECT_DEATH(PowerOfTenBy512(10), "");
-#endif
 }
 
 // Non-finite operands: the answers of the 80-bit format with invalid

@@ -25,6 +25,8 @@ using internal::DecimalExpansion;
 using internal::ExpandDecimal;
 using internal::kExpansionDigits;
 using internal::kMaxFixedExponent;
+using internal::PowerOfTen;
+using internal::ScaleByPowerOfTen;
 
 // Adds 1 at digits[last], carrying to the left; true when the carry runs
 // out of the first digit.

@@ -421,22 +421,6 @@ TEST(PrintScientificText, WritesTwoDigitsAndAFourDigitExponent) {
     for (const auto& c : cases) EXPECT_EQ(c.text, PrintedScientific(c.digits)) << Describe(c.digits);
 }
 
-TEST(NumberTextPreconditions, AreCheckedWhereAssertionsAreOn) {
-#ifdef NDEBUG
-    GTEST_SKIP() << "assertions are off in this build";
-#else
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_DEATH(ExpandDecimal(Extended::Infinity()), "");
-    EXPECT_DEATH(PrintedFixed(MakeDigits(false, 36, "100000000000000000"), 2), "");
-    EXPECT_DEATH(PrintedFixed(MakeDigits(false, -1, "100000000000000000"), 2), "");
-    EXPECT_DEATH(PrintedFixed(MakeDigits(false, 0, "100000000000000000"), 217), "");
-    EXPECT_DEATH(PrintedFixed(MakeDigits(false, 0, "2000000000000000000"), 2), "");
-    EXPECT_DEATH(PrintedScientific(MakeDigits(false, 36, "2000000000000000000")), "");
-    EXPECT_DEATH(PrintedScientific(MakeDigits(false, 9998, "100000000000000000")), "");
-    EXPECT_DEATH(PrintedScientific(MakeDigits(false, -10000, "100000000000000000")), "");
-#endif
-}
-
 TEST(WriteFixedText, WritesValuesNoStoredRealCanHold) {
     EXPECT_EQ("INF", WriteFixed(Extended::Infinity(), 2));
     EXPECT_EQ("-INF", WriteFixed(Extended::Infinity(true), 2));

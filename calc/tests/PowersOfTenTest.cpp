@@ -13,7 +13,7 @@
 #include "internal/PowersOfTen.h"
 #include "ExtendedBits.h"
 
-namespace eolica {
+namespace eolica::internal {
 namespace {
 
 Extended Nearest(int power) {
@@ -94,4 +94,4 @@ TEST(PowersOfTen, ScalingDownGivesDividesBits) {
 }
 
 }  // namespace
-}  // namespace eolica
+}  // namespace eolica::internal

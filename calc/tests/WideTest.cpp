@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: MIT
 // The 128-bit integer's primitives and the one division (Reciprocal and
 // DivideWide), against a bit-by-bit long division written here in 64-bit
-// words: the same checks on every processor, whichever half of
-// MultiplyWide it compiles.
+// words: the same checks on every processor, whichever product
+// MultiplyWide compiles; and the portable product against the compiler's
+// 128-bit one where there is one.
 #include "internal/Wide.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "ExtendedBits.h"
@@ -65,6 +67,40 @@ TEST(WideMultiply, GivesTheExactProduct) {
         const QuotientRemainder back = LongDivision(product.hi, product.lo, b);
         ASSERT_EQ(back.quotient, a) << a << " " << b;
         ASSERT_EQ(back.remainder, 0u) << a << " " << b;
+    }
+}
+
+TEST(WideMultiply, PortableProductIsTheCompilersWhereThereIsOne) {
+    static_assert(PortableMultiplyWide(kAllOnes, kAllOnes).hi == kAllOnes - 1);
+    static_assert(PortableMultiplyWide(kAllOnes, kAllOnes).lo == 1);
+    // Every pair of operands whose halves carry into the middle sum and the
+    // high word, then random pairs.
+    const std::uint64_t special[] = {0, 1, 0xFFFFFFFFu, 0x100000000ULL, kTop, kAllOnes, kAllOnes - 1,
+                                     0xFFFFFFFF00000000ULL, 0xFFFFFFFF80000000ULL, 0x8000000080000000ULL};
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> pairs;
+    for (const std::uint64_t a : special) {
+        for (const std::uint64_t b : special) pairs.emplace_back(a, b);
+    }
+    std::uint64_t state = 13;
+    for (int i = 0; i < 100000; ++i) {
+        const std::uint64_t a = NextPattern(state);
+        pairs.emplace_back(a, NextPattern(state));
+    }
+    for (const auto& [a, b] : pairs) {
+        const U128 portable = PortableMultiplyWide(a, b);
+#if defined(__SIZEOF_INT128__)
+        __extension__ using Wide = unsigned __int128;
+        const Wide product = static_cast<Wide>(a) * b;
+        ASSERT_EQ(portable.hi, static_cast<std::uint64_t>(product >> 64)) << std::hex << a << " " << b;
+        ASSERT_EQ(portable.lo, static_cast<std::uint64_t>(product)) << std::hex << a << " " << b;
+#else
+        // No 128-bit integer here: the product divided back by the
+        // reference long division instead, for divisors it takes.
+        if ((b >> 63) == 0) continue;
+        const QuotientRemainder back = LongDivision(portable.hi, portable.lo, b);
+        ASSERT_EQ(back.quotient, a) << std::hex << a << " " << b;
+        ASSERT_EQ(back.remainder, 0u) << std::hex << a << " " << b;
+#endif
     }
 }
 

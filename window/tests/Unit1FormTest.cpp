@@ -23,6 +23,7 @@
 #include <QWindow>
 
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "Application.h"
@@ -63,14 +64,17 @@ private slots:
                 names << child->objectName();
             }
         }
-        QCOMPARE(names, QStringList({"Edit1", "Label1", "Edit2", "Label2", "Button1", "Edit3",
-                                     "Edit4", "Label3", "Label4"}));
+        // The table's order.
+        QCOMPARE(names, QStringList({"Label1", "Label2", "Label3", "Label4", "Edit1", "Edit2", "Button1",
+                                     "Edit3", "Edit4"}));
         QCOMPARE(form.objectName(), QStringLiteral("Form1"));
-        const std::vector<QWidget*> members{form.Edit1, form.Label1, form.Edit2,
-                                            form.Label2, form.Button1, form.Edit3,
-                                            form.Edit4, form.Label3, form.Label4};
-        for (std::size_t i = 0; i < members.size(); ++i) {
-            QCOMPARE(members[i]->objectName(), names[static_cast<qsizetype>(i)]);
+        // Each member is the control of its own name.
+        const std::vector<std::pair<QString, QWidget*>> members{
+            {"Edit1", form.Edit1},   {"Label1", form.Label1}, {"Edit2", form.Edit2},
+            {"Label2", form.Label2}, {"Button1", form.Button1}, {"Edit3", form.Edit3},
+            {"Edit4", form.Edit4},   {"Label3", form.Label3}, {"Label4", form.Label4}};
+        for (const auto& [name, member] : members) {
+            QCOMPARE(member, form.findChild<QWidget*>(name, Qt::FindDirectChildrenOnly));
         }
     }
 
@@ -261,9 +265,9 @@ private slots:
         QCOMPARE(field->text(QAccessible::Value), QStringLiteral("0.50"));
     }
 
-    // The window built from Unit1.ui against the form library's table: the
-    // same controls of the same kinds, captions, tab order, window caption,
-    // name and client size, so that the two cannot drift apart.
+    // The window against the form library's table: the same controls of
+    // the same kinds, captions, tab order, window caption, name and client
+    // size, so that the two cannot drift apart.
     void formMatchesTheFormTable() {
         TForm1 form(TForm1::DesignFont(96));
         QCOMPARE(form.objectName(), QString::fromLatin1(eolica::kFormName.data(),

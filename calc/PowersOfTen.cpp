@@ -8,7 +8,7 @@
 
 #include "internal/Arithmetic.h"
 
-namespace eolica {
+namespace eolica::internal {
 namespace {
 
 // The nearest extended value to 10^(32k) and 10^(512k). Index 0 is 1, so
@@ -48,7 +48,7 @@ constexpr Extended kPowersOfTenBy512[10] = {
 template <std::size_t N>
 constexpr std::array<std::uint64_t, N> ReciprocalsOf(const Extended (&factors)[N]) {
     std::array<std::uint64_t, N> reciprocals{};
-    for (std::size_t i = 0; i < N; ++i) reciprocals[i] = internal::Reciprocal(factors[i].significand);
+    for (std::size_t i = 0; i < N; ++i) reciprocals[i] = Reciprocal(factors[i].significand);
     return reciprocals;
 }
 constexpr auto kReciprocalsBy32 = ReciprocalsOf(kPowersOfTenBy32);
@@ -58,7 +58,7 @@ constexpr auto kReciprocalsBy512 = ReciprocalsOf(kPowersOfTenBy512);
 
 Extended PowerOfTen(int n) {
     assert(n >= 0 && n < 32);
-    return internal::kPowersOfTen[static_cast<std::size_t>(n)];
+    return kPowersOfTen[static_cast<std::size_t>(n)];
 }
 
 Extended PowerOfTenBy32(int k) {
@@ -76,14 +76,14 @@ Extended ScaleByPowerOfTen(Extended x, int n) {
     const bool divide = n < 0;
     const int magnitude = divide ? -n : n;
     auto apply = [&](const Extended& factor, std::uint64_t reciprocal) {
-        x = divide ? internal::DivideWithReciprocal(x, factor, reciprocal) : Multiply(x, factor);
+        x = divide ? DivideWithReciprocal(x, factor, reciprocal) : Multiply(x, factor);
     };
     const auto k = static_cast<std::size_t>(magnitude % 32);
     const auto k32 = static_cast<std::size_t>((magnitude / 32) % 16), k512 = static_cast<std::size_t>(magnitude / 512);
-    apply(internal::kPowersOfTen[k], internal::kPowerOfTenReciprocals[k]);
+    apply(kPowersOfTen[k], kPowerOfTenReciprocals[k]);
     if (k32 != 0) apply(kPowersOfTenBy32[k32], kReciprocalsBy32[k32]);
     if (k512 != 0) apply(kPowersOfTenBy512[k512], kReciprocalsBy512[k512]);
     return x;
 }
 
-}  // namespace eolica
+}  // namespace eolica::internal
