@@ -51,9 +51,6 @@ std::string ErrorReportText(std::string_view message) {
     return text;
 }
 
-namespace {
-
-// A JSON string of Windows-1252 text.
 std::string JsonString(std::string_view cp1252) {
     std::string out = "\"";
     for (const char c : Cp1252ToUtf8(cp1252)) {
@@ -72,6 +69,8 @@ std::string JsonString(std::string_view cp1252) {
     }
     return out + "\"";
 }
+
+namespace {
 
 std::string_view KindName(ControlKind kind) {
     switch (kind) {

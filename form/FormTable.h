@@ -140,6 +140,13 @@ std::u32string ApplicationTitle(std::u32string_view programFile, std::u32string_
 /// "Done." and "Stop!" stay as they are ("!" is 21 hex, "." 2E hex).
 std::string ErrorReportText(std::string_view message);
 
+/// A Windows-1252 text as a JSON string (UTF-8, in double quotes): the
+/// quote and the backslash escaped, control characters as \u00XX.
+///
+/// Example: JsonString("velocit\xE0") is "\"velocità\"" (UTF-8);
+/// JsonString("a\"b") is "\"a\\\"b\"".
+std::string JsonString(std::string_view cp1252);
+
 /// The whole description as JSON (UTF-8), for the front ends' tests that
 /// are not written in C++: {"name", "caption", "left", "top",
 /// "clientWidth", "clientHeight", "font": {"family", "pixelSize",

@@ -7,7 +7,7 @@
 //   eolica-form-page name      the window's object name (its element's id)
 //   eolica-form-page caption   the window's caption, as HTML text
 //   eolica-form-page warning   the warning boxes' caption, as HTML text
-//   eolica-form-page title     the window's caption, inside a JSON string
+//   eolica-form-page title     the window's caption as a JSON string
 //   eolica-form-page controls  the controls' markup
 //   eolica-form-page style     the style sheet's rules of the form: the
 //                              client size, the font, each control's
@@ -48,26 +48,6 @@ std::string Css(std::string_view cp1252) {
         if (c == '"' || c == '\\') out += '\\';
         if (c == '<') {
             out += "\\3c ";
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
-// Windows-1252 text inside a JSON string (UTF-8).
-std::string Json(std::string_view cp1252) {
-    std::string out;
-    for (const char c : eolica::Cp1252ToUtf8(cp1252)) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (byte < 0x20) {
-            constexpr char kHex[] = "0123456789abcdef";
-            out += "\\u00";
-            out += kHex[byte >> 4];
-            out += kHex[byte & 0xF];
         } else {
             out += c;
         }
@@ -154,7 +134,7 @@ int main(int argc, char** argv) {
     } else if (part == "caption") {
         text = Html(eolica::kFormCaption);
     } else if (part == "title") {
-        text = Json(eolica::kFormCaption);
+        text = eolica::JsonString(eolica::kFormCaption);
     } else if (part == "warning") {
         text = Html(eolica::kWarningCaption);
     } else if (part == "controls") {
