@@ -17,10 +17,12 @@ using internal::RoundToStoredInline;
 constexpr Extended kHoursPerDay{false, Extended::kBias + 4, 0xC000000000000000ULL};
 constexpr Extended kDaysPerYear{false, Extended::kBias + 8, 0xB680000000000000ULL};
 
-// The calculation proper; writes each result as it is known, so that an
-// EOverflow leaves exactly the results produced before it. Its products
-// and stored values are Multiply and RoundToStored, inline.
-Outcome Run(std::string_view text, std::string& power, std::string& day, std::string& year) {
+// The calculation proper; writes each result as it is known, with its
+// stored value, so that an EOverflow leaves exactly the results produced
+// before it. Its products and stored values are Multiply and
+// RoundToStored, inline.
+Outcome Run(std::string_view text, std::string& power, std::string& day, std::string& year,
+            StoredResults& stored) {
     if (text.empty()) return Outcome::kEmpty;
     const ReadResult read = ReadNumber(text);
     // Stored before the code is looked at: a malformed text's partial value
@@ -30,28 +32,38 @@ Outcome Run(std::string_view text, std::string& power, std::string& day, std::st
     if (read.code != 0) return Outcome::kMalformed;
     const Extended s = RoundToStoredInline(MultiplyInline(speed, SpeedToMetresPerSecond));
     const Extended cube = MultiplyInline(s, MultiplyInline(s, s));
-    Extended result = RoundToStoredInline(MultiplyInline(cube, PowerCoefficient));
-    WriteFixed(result, 2, power);
+    stored.power = RoundToStoredInline(MultiplyInline(cube, PowerCoefficient));
+    stored.reached = 1;
+    WriteFixed(stored.power, 2, power);
 
-    result = RoundToStoredInline(MultiplyInline(result, kHoursPerDay));
-    WriteFixed(result, 2, day);
+    stored.day = RoundToStoredInline(MultiplyInline(stored.power, kHoursPerDay));
+    stored.reached = 2;
+    WriteFixed(stored.day, 2, day);
 
-    result = RoundToStoredInline(MultiplyInline(result, kDaysPerYear));
-    WriteFixed(result, 2, year);
+    stored.year = RoundToStoredInline(MultiplyInline(stored.day, kDaysPerYear));
+    stored.reached = 3;
+    WriteFixed(stored.year, 2, year);
     return Outcome::kComputed;
 }
 
 }  // namespace
 
-Outcome CalculateInto(std::string_view speed, std::string& power, std::string& day, std::string& year) {
+Outcome CalculateInto(std::string_view speed, std::string& power, std::string& day, std::string& year,
+                      StoredResults& stored) {
+    stored = StoredResults{};
     power.clear();
     day.clear();
     year.clear();
     try {
-        return Run(speed, power, day, year);
+        return Run(speed, power, day, year, stored);
     } catch (const EOverflow&) {
         return Outcome::kOverflow;
     }
+}
+
+Outcome CalculateInto(std::string_view speed, std::string& power, std::string& day, std::string& year) {
+    StoredResults unused;
+    return CalculateInto(speed, power, day, year, unused);
 }
 
 Calculation Calculate(std::string_view speed) {

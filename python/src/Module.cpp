@@ -31,7 +31,7 @@
 #include "CodePage.h"
 #include "Extended.h"
 #include "SpeedRow.h"
-#include "StoredCalculation.h"
+#include "StoredValues.h"
 #include "WindEnergy.h"
 #include "eolica/Version.h"
 
@@ -111,14 +111,15 @@ template <class Source>
 void CalculateRange(const Source& source, std::size_t begin, std::size_t end, std::size_t first,
                     Columns& out, std::string& texts) {
     std::string scratch, converted, power, day, year;
-    StoredValues values{};
+    StoredResults stored;
     for (std::size_t i = begin; i < end; ++i) {
         SpeedText speed = source(i, scratch);
         if (!speed.codePage && !IsAscii(speed.text)) {
             converted = Utf8ToCp1252(speed.text);
             speed.text = converted;
         }
-        const Outcome outcome = CalculateStored(speed.text, power, day, year, values);
+        const Outcome outcome = CalculateInto(speed.text, power, day, year, stored);
+        const StoredValues values = StoredResultsToDoubles(stored);
         out.power[i] = values.power;
         out.day[i] = values.day;
         out.year[i] = values.year;
