@@ -20,9 +20,11 @@ constexpr Extended kDaysPerYear{false, Extended::kBias + 8, 0xB680000000000000UL
 // The calculation proper; writes each result as it is known, with its
 // stored value, so that an EOverflow leaves exactly the results produced
 // before it. Its products and stored values are Multiply and
-// RoundToStored, inline.
-Outcome Run(std::string_view text, std::string& power, std::string& day, std::string& year,
-            StoredResults& stored) {
+// RoundToStored, inline. Inline itself, so that where the stored results
+// are a local nobody reads, their stores are dropped (the texts are written
+// from copies, whose addresses do not escape with the local's).
+EOLICA_INLINE Outcome Run(std::string_view text, std::string& power, std::string& day,
+                          std::string& year, StoredResults& stored) {
     if (text.empty()) return Outcome::kEmpty;
     const ReadResult read = ReadNumber(text);
     // Stored before the code is looked at: a malformed text's partial value
@@ -32,24 +34,26 @@ Outcome Run(std::string_view text, std::string& power, std::string& day, std::st
     if (read.code != 0) return Outcome::kMalformed;
     const Extended s = RoundToStoredInline(MultiplyInline(speed, SpeedToMetresPerSecond));
     const Extended cube = MultiplyInline(s, MultiplyInline(s, s));
-    stored.power = RoundToStoredInline(MultiplyInline(cube, PowerCoefficient));
+    Extended result = RoundToStoredInline(MultiplyInline(cube, PowerCoefficient));
+    stored.power = result;
     stored.reached = 1;
-    WriteFixed(stored.power, 2, power);
+    WriteFixed(result, 2, power);
 
-    stored.day = RoundToStoredInline(MultiplyInline(stored.power, kHoursPerDay));
+    result = RoundToStoredInline(MultiplyInline(result, kHoursPerDay));
+    stored.day = result;
     stored.reached = 2;
-    WriteFixed(stored.day, 2, day);
+    WriteFixed(result, 2, day);
 
-    stored.year = RoundToStoredInline(MultiplyInline(stored.day, kDaysPerYear));
+    result = RoundToStoredInline(MultiplyInline(result, kDaysPerYear));
+    stored.year = result;
     stored.reached = 3;
-    WriteFixed(stored.year, 2, year);
+    WriteFixed(result, 2, year);
     return Outcome::kComputed;
 }
 
-}  // namespace
-
-Outcome CalculateInto(std::string_view speed, std::string& power, std::string& day, std::string& year,
-                      StoredResults& stored) {
+// One press: the texts emptied, the stored results reset, then Run.
+EOLICA_INLINE Outcome Press(std::string_view speed, std::string& power, std::string& day,
+                            std::string& year, StoredResults& stored) {
     stored = StoredResults{};
     power.clear();
     day.clear();
@@ -61,9 +65,16 @@ Outcome CalculateInto(std::string_view speed, std::string& power, std::string& d
     }
 }
 
+}  // namespace
+
+Outcome CalculateInto(std::string_view speed, std::string& power, std::string& day, std::string& year,
+                      StoredResults& stored) {
+    return Press(speed, power, day, year, stored);
+}
+
 Outcome CalculateInto(std::string_view speed, std::string& power, std::string& day, std::string& year) {
     StoredResults unused;
-    return CalculateInto(speed, power, day, year, unused);
+    return Press(speed, power, day, year, unused);
 }
 
 Calculation Calculate(std::string_view speed) {
