@@ -154,6 +154,7 @@ unsigned AllowedProcessors() {
 class TextObjects {
 public:
     static constexpr std::size_t kMaxText = 48;
+    static constexpr std::size_t kWords = kMaxText / 8;
 
     TextObjects() : empty_(PyUnicode_New(0, 127)) {
         if (empty_ == nullptr) throw py::error_already_set();
@@ -168,31 +169,38 @@ public:
     /// A new reference to the str of the text.
     PyObject* Get(const char* data, std::size_t size) {
         if (size == 0 || size > kMaxText) return size == 0 ? Ref(empty_) : Make(data, size);
-        // The text eight bytes at a time (the last word padded with zeros),
-        // each word multiplied in; the top bits, which mix best, folded down.
+        // The text as words of eight bytes, the last padded with zeros, each
+        // multiplied into the hash; the top bits, which mix best, folded
+        // down. The slots keep their texts as such words, compared whole.
+        const std::size_t count = (size + 7) / 8;
+        std::uint64_t words[kWords] = {};
         std::uint64_t hash = size;
-        for (std::size_t i = 0; i < size; i += 8) {
-            std::uint64_t word = 0;
-            std::memcpy(&word, data + i, std::min<std::size_t>(8, size - i));
-            hash = (hash ^ word) * 0x9E3779B97F4A7C15ULL;
+        for (std::size_t w = 0; w < count; ++w) {
+            std::memcpy(&words[w], data + 8 * w, std::min<std::size_t>(8, size - 8 * w));
+            hash = (hash ^ words[w]) * 0x9E3779B97F4A7C15ULL;
             hash ^= hash >> 29;
         }
         hash ^= hash >> 32;
+        auto same = [&](const Slot& slot) {
+            if (slot.size != size) return false;
+            for (std::size_t w = 0; w < count; ++w) {
+                if (slot.words[w] != words[w]) return false;
+            }
+            return true;
+        };
         // Up to kWays neighbouring slots may hold the text; a new text
         // takes the next of them in turn.
         const std::size_t home = hash % kSlots;
         for (std::size_t way = 0; way < kWays; ++way) {
             Slot& slot = slots_[(home + way) % kSlots];
-            if (slot.size == size && std::memcmp(slot.text, data, size) == 0) {
-                return Ref(slot.object);
-            }
+            if (same(slot)) return Ref(slot.object);
         }
         Slot& slot = slots_[(home + next_++ % kWays) % kSlots];
         PyObject* made = Make(data, size);
         Py_XDECREF(slot.object);
         slot.object = made;
         slot.size = size;
-        std::memcpy(slot.text, data, size);
+        std::copy(words, words + kWords, slot.words);
         return Ref(slot.object);
     }
 
@@ -202,7 +210,7 @@ private:
     struct Slot {
         PyObject* object = nullptr;
         std::size_t size = 0;
-        char text[kMaxText];
+        std::uint64_t words[kWords] = {};
     };
 
     static PyObject* Ref(PyObject* object) {
