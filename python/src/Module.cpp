@@ -263,13 +263,12 @@ private:
 
     static Block* Take(std::size_t bytes) {
         {
-            Kept& kept = State();
-            std::lock_guard<std::mutex> lock(kept.mutex);
-            for (std::size_t i = 0; i < kept.blocks.size(); ++i) {
-                Block* block = kept.blocks[i];
+            std::lock_guard<std::mutex> lock(mutex_);
+            for (std::size_t i = 0; i < kept_.size(); ++i) {
+                Block* block = kept_[i];
                 if (block->capacity >= bytes && block->capacity - block->capacity / 4 <= bytes) {
-                    kept.blocks.erase(kept.blocks.begin() + static_cast<std::ptrdiff_t>(i));
-                    kept.bytes -= block->capacity;
+                    kept_.erase(kept_.begin() + static_cast<std::ptrdiff_t>(i));
+                    keptBytes_ -= block->capacity;
                     return block;
                 }
             }
@@ -284,27 +283,18 @@ private:
     static void Give(Block* block) {
         auto** elements = static_cast<PyObject**>(block->Data());
         for (std::size_t i = 0; i < block->objects; ++i) Py_XDECREF(elements[i]);
-        Kept& kept = State();
-        std::lock_guard<std::mutex> lock(kept.mutex);
-        if (kept.bytes + block->capacity > kMaxKept || kept.blocks.size() == kMaxBlocks) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (keptBytes_ + block->capacity > kMaxKept || kept_.size() == kMaxBlocks) {
             std::free(block);
             return;
         }
-        kept.blocks.push_back(block);
-        kept.bytes += block->capacity;
+        kept_.push_back(block);
+        keptBytes_ += block->capacity;
     }
 
-    // Never destroyed: an array may be freed during the interpreter's
-    // shutdown, after the static objects of the process.
-    struct Kept {
-        std::mutex mutex;
-        std::vector<Block*> blocks;
-        std::size_t bytes = 0;
-    };
-    static Kept& State() {
-        static Kept* const kept = new Kept;
-        return *kept;
-    }
+    static inline std::mutex mutex_;
+    static inline std::vector<Block*> kept_;
+    static inline std::size_t keptBytes_ = 0;
 };
 
 // The shared str objects of the status words and messages, in the order of
