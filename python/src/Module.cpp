@@ -15,13 +15,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <exception>
 #include <limits>
-#include <mutex>
-#include <new>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -232,71 +229,6 @@ private:
     std::vector<Slot> slots_ = std::vector<Slot>(kSlots);
 };
 
-// The memory of the result columns, kept for the next call when an array
-// is freed: a call's arrays take tens of MiB, and memory fresh from the
-// system costs a page fault for every 4 KiB first written, which took
-// about half of a call's processor time. A freed column's block waits in a
-// short list, up to kMaxKept bytes in all, for a column of its size or a
-// little smaller; the arrays of objects release their elements first.
-class ColumnMemory {
-public:
-    /// A numpy array of n elements of the dtype over a kept or new block;
-    /// an array of objects starts with null pointers.
-    static py::array Make(const py::dtype& type, std::size_t n, bool objects) {
-        const std::size_t bytes = std::max<std::size_t>(1, n * static_cast<std::size_t>(type.itemsize()));
-        Block* block = Take(bytes);
-        block->objects = objects ? n : 0;
-        if (objects) std::memset(block->Data(), 0, bytes);
-        py::capsule owner(block, [](void* p) { Give(static_cast<Block*>(p)); });
-        return py::array(type, {static_cast<py::ssize_t>(n)}, {type.itemsize()}, block->Data(),
-                         owner);
-    }
-
-private:
-    static constexpr std::size_t kMaxKept = std::size_t{256} << 20;
-    static constexpr std::size_t kMaxBlocks = 16;
-    struct alignas(64) Block {
-        std::size_t capacity;  // bytes after the header
-        std::size_t objects;   // the elements to release, for an array of objects
-        void* Data() { return this + 1; }
-    };
-
-    static Block* Take(std::size_t bytes) {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            for (std::size_t i = 0; i < kept_.size(); ++i) {
-                Block* block = kept_[i];
-                if (block->capacity >= bytes && block->capacity - block->capacity / 4 <= bytes) {
-                    kept_.erase(kept_.begin() + static_cast<std::ptrdiff_t>(i));
-                    keptBytes_ -= block->capacity;
-                    return block;
-                }
-            }
-        }
-        void* memory = std::aligned_alloc(alignof(Block), sizeof(Block) + (bytes + 63) / 64 * 64);
-        if (memory == nullptr) throw std::bad_alloc();
-        return new (memory) Block{bytes, 0};
-    }
-
-    // Runs when the last array over the block goes, with the interpreter
-    // lock held.
-    static void Give(Block* block) {
-        auto** elements = static_cast<PyObject**>(block->Data());
-        for (std::size_t i = 0; i < block->objects; ++i) Py_XDECREF(elements[i]);
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (keptBytes_ + block->capacity > kMaxKept || kept_.size() == kMaxBlocks) {
-            std::free(block);
-            return;
-        }
-        kept_.push_back(block);
-        keptBytes_ += block->capacity;
-    }
-
-    static inline std::mutex mutex_;
-    static inline std::vector<Block*> kept_;
-    static inline std::size_t keptBytes_ = 0;
-};
-
 // The shared str objects of the status words and messages, in the order of
 // the status codes.
 struct StatusObjects {
@@ -314,16 +246,15 @@ StatusObjects gStatusObjects;
 // contiguous part of the block; then the block's text objects are made.
 template <class Prepare, class Source>
 py::tuple CalculateAll(Prepare&& prepare, const Source& text, std::size_t n, unsigned threads) {
-    const py::dtype float64 = py::dtype::of<double>();
-    py::array_t<double> power = ColumnMemory::Make(float64, n, false);
-    py::array_t<double> day = ColumnMemory::Make(float64, n, false);
-    py::array_t<double> year = ColumnMemory::Make(float64, n, false);
-    py::array_t<std::int8_t> status = ColumnMemory::Make(py::dtype::of<std::int8_t>(), n, false);
-    // The three texts, the status words and the messages.
+    py::array_t<double> power(static_cast<py::ssize_t>(n));
+    py::array_t<double> day(static_cast<py::ssize_t>(n));
+    py::array_t<double> year(static_cast<py::ssize_t>(n));
+    py::array_t<std::int8_t> status(static_cast<py::ssize_t>(n));
+    // The three texts, the status words and the messages; numpy starts an
+    // array of objects made this way with null pointers.
     constexpr std::size_t kObjectColumns = 5;
     py::array text_columns[kObjectColumns];
-    const py::dtype object("O");
-    for (py::array& column : text_columns) column = ColumnMemory::Make(object, n, true);
+    for (py::array& column : text_columns) column = py::array(py::dtype("O"), static_cast<py::ssize_t>(n));
     Columns columns;
     columns.power = power.mutable_data();
     columns.day = day.mutable_data();

@@ -250,27 +250,3 @@ def test_threads_give_the_same_rows_in_the_same_order(batch_data):
 def test_a_thread_count_must_be_a_positive_integer(threads):
     with pytest.raises(ValueError):
         eolica.calculate(["36"], threads=threads)
-
-
-def test_results_stay_whole_while_later_calls_reuse_the_memory_of_freed_ones():
-    speeds = ["36", "72", "", "7,5", "7.5e13", "-10", "1e20", " 12."]
-    rows = [eolica.calculate(s) for s in speeds]
-    expected = {name: [row[name] for row in rows] for name in eolica.COLUMNS}
-    # Row i of the big calls is speeds[i % 8] or, in the others, another text.
-    kept = eolica.calculate(speeds * 5000, threads=1)
-    tail = eolica.calculate(speeds * 5000, threads=1)["power_text"][8:]  # a view outlives its dict
-    for other in (["100"] * 40000, ["1e2", "0"] * 20000, ["3.6"] * 39000):
-        eolica.calculate(other, threads=1)  # freed at once, its memory taken again
-        assert_same_rows({name: column[:8] for name, column in kept.items()}, expected)
-        assert_same_rows({name: column[-8:] for name, column in kept.items()}, expected)
-        assert tail[-8:].tolist() == expected["power_text"]
-    # The shared objects of freed results are released, those of live ones kept.
-    def counts():
-        return [sys.getrefcount(s) for s in eolica.STATUSES + eolica.MESSAGES]
-    before = counts()
-    for _ in range(3):
-        eolica.calculate(speeds * 1000)
-    assert counts() == before
-    oks = int(np.count_nonzero(kept["status"] == "ok"))
-    del kept
-    assert counts()[0] == before[0] - oks
