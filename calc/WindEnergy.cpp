@@ -17,10 +17,14 @@ using internal::RoundToStoredInline;
 constexpr Extended kHoursPerDay{false, Extended::kBias + 4, 0xC000000000000000ULL};
 constexpr Extended kDaysPerYear{false, Extended::kBias + 8, 0xB680000000000000ULL};
 
-// The calculation proper; writes each result as it is known, so that an
-// EOverflow leaves exactly the results produced before it. Its products
-// and stored values are Multiply and RoundToStored, inline.
-Outcome Run(std::string_view text, std::string& power, std::string& day, std::string& year) {
+// The calculation proper; writes each result as it is known, with its
+// stored value, so that an EOverflow leaves exactly the results produced
+// before it. Its products and stored values are Multiply and
+// RoundToStored, inline. Inline itself, so that where the stored results
+// are a local nobody reads, their stores are dropped (the texts are written
+// from copies, whose addresses do not escape with the local's).
+EOLICA_INLINE Outcome Run(std::string_view text, std::string& power, std::string& day,
+                          std::string& year, StoredResults& stored) {
     if (text.empty()) return Outcome::kEmpty;
     const ReadResult read = ReadNumber(text);
     // Stored before the code is looked at: a malformed text's partial value
@@ -31,27 +35,46 @@ Outcome Run(std::string_view text, std::string& power, std::string& day, std::st
     const Extended s = RoundToStoredInline(MultiplyInline(speed, SpeedToMetresPerSecond));
     const Extended cube = MultiplyInline(s, MultiplyInline(s, s));
     Extended result = RoundToStoredInline(MultiplyInline(cube, PowerCoefficient));
+    stored.power = result;
+    stored.reached = 1;
     WriteFixed(result, 2, power);
 
     result = RoundToStoredInline(MultiplyInline(result, kHoursPerDay));
+    stored.day = result;
+    stored.reached = 2;
     WriteFixed(result, 2, day);
 
     result = RoundToStoredInline(MultiplyInline(result, kDaysPerYear));
+    stored.year = result;
+    stored.reached = 3;
     WriteFixed(result, 2, year);
     return Outcome::kComputed;
 }
 
-}  // namespace
-
-Outcome CalculateInto(std::string_view speed, std::string& power, std::string& day, std::string& year) {
+// One press: the texts emptied, the stored results reset, then Run.
+EOLICA_INLINE Outcome Press(std::string_view speed, std::string& power, std::string& day,
+                            std::string& year, StoredResults& stored) {
+    stored = StoredResults{};
     power.clear();
     day.clear();
     year.clear();
     try {
-        return Run(speed, power, day, year);
+        return Run(speed, power, day, year, stored);
     } catch (const EOverflow&) {
         return Outcome::kOverflow;
     }
+}
+
+}  // namespace
+
+Outcome CalculateInto(std::string_view speed, std::string& power, std::string& day, std::string& year,
+                      StoredResults& stored) {
+    return Press(speed, power, day, year, stored);
+}
+
+Outcome CalculateInto(std::string_view speed, std::string& power, std::string& day, std::string& year) {
+    StoredResults unused;
+    return Press(speed, power, day, year, unused);
 }
 
 Calculation Calculate(std::string_view speed) {

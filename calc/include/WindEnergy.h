@@ -47,6 +47,30 @@ Calculation Calculate(std::string_view speed);
 /// gives kOverflow with " 4.5E+0036", " 1.1E+0038" and an empty year.
 Outcome CalculateInto(std::string_view speed, std::string& power, std::string& day, std::string& year);
 
+/// The stored results of one press: the power (kW), the energy per day and
+/// per year (kWh), each the extended value its storage holds, which is the
+/// value its text is written from and the next result is computed from.
+/// `reached` counts the results the press stored, in that order (0 to 3);
+/// those after them hold +0.
+struct StoredResults {
+    Extended power;
+    Extended day;
+    Extended year;
+    int reached = 0;
+};
+
+/// CalculateInto that also hands out the stored results, for callers that
+/// keep the values behind the texts. The texts and the outcome are those of
+/// CalculateInto; stored is overwritten whole. Throws nothing.
+///
+/// Example: "36" gives kComputed, "0.50", "12.00", "4380.00" and
+/// {0.5, 12, 4380, reached 3} (0.5 as stored: 0x3FFE, 0x8000000000000000);
+/// "7.5e13" gives kOverflow with reached 2, power and day the stored values
+/// written as " 4.5E+0036" and " 1.1E+0038", year +0; "7,5" gives
+/// kMalformed with reached 0.
+Outcome CalculateInto(std::string_view speed, std::string& power, std::string& day, std::string& year,
+                      StoredResults& stored);
+
 /// The warning a press shows for the outcome (Windows-1252), or an empty
 /// text for kComputed and kOverflow, which show none.
 /// Example: WarningText(Outcome::kEmpty) is "Inserire la velocit\xE0 del vento in km/h".

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "NumberText.h"
 #include "RecordingWindow.h"
+#include "SixByteReal.h"
 
 namespace eolica {
 namespace {
@@ -112,6 +114,77 @@ TEST(CalculateInto, WritesWhatCalculateGivesIntoReusedStrings) {
     EXPECT_EQ(power, " 4.5E+0036");
     EXPECT_EQ(day, " 1.1E+0038");
     EXPECT_EQ(year, "");
+}
+
+// The three fields of an extended value, for comparing and printing.
+std::string Fields(const Extended& x) {
+    return std::string(x.negative ? "-" : "+") + std::to_string(x.exponent) + ":" +
+           std::to_string(x.significand);
+}
+
+TEST(CalculateIntoStored, HandsOutTheValuesTheTextsAreWrittenFrom) {
+    const Extended half{false, Extended::kBias - 1, Extended::kIntegerBit};
+    const struct {
+        std::string speed;
+        Outcome outcome;
+        int reached;
+        std::optional<Extended> power, day, year;  // exact where they are known
+    } cases[] = {
+        {"36", Outcome::kComputed, 3, half, Extended::FromInteger(12), Extended::FromInteger(4380)},
+        {"72", Outcome::kComputed, 3, Extended::FromInteger(4), Extended::FromInteger(96),
+         Extended::FromInteger(35040)},
+        {"0", Outcome::kComputed, 3, Extended(), Extended(), Extended()},
+        {"10", Outcome::kComputed, 3, {}, {}, {}},
+        {" 12.", Outcome::kComputed, 3, {}, {}, {}},
+        {"-10", Outcome::kComputed, 3, {}, {}, {}},
+        {"1e2", Outcome::kComputed, 3, {}, {}, {}},
+        {"3.6", Outcome::kComputed, 3, {}, {}, {}},
+        // The year overflows: the power and the day are stored, the year not.
+        {"7.5e13", Outcome::kOverflow, 2, {}, {}, Extended()},
+        {"-7.5e13", Outcome::kOverflow, 2, {}, {}, Extended()},
+        {"4.5e13", Outcome::kOverflow, 2, {}, {}, Extended()},
+        // Nothing stored: the power or the speed overflows, or a warning.
+        {"1e20", Outcome::kOverflow, 0, Extended(), Extended(), Extended()},
+        {"1e39", Outcome::kOverflow, 0, Extended(), Extended(), Extended()},
+        {"", Outcome::kEmpty, 0, Extended(), Extended(), Extended()},
+        {"7,5", Outcome::kMalformed, 0, Extended(), Extended(), Extended()},
+    };
+    // Left over from an earlier press, which must not survive.
+    StoredResults stored{Extended::FromInteger(1), Extended::FromInteger(2), Extended::FromInteger(3), 3};
+    std::string power, day, year;
+    for (const auto& c : cases) {
+        SCOPED_TRACE("speed [" + c.speed + "]");
+        std::string plainPower, plainDay, plainYear;
+        const Outcome plain = CalculateInto(c.speed, plainPower, plainDay, plainYear);
+        EXPECT_EQ(c.outcome, CalculateInto(c.speed, power, day, year, stored));
+        EXPECT_EQ(plain, c.outcome);
+        EXPECT_EQ(plainPower, power);
+        EXPECT_EQ(plainDay, day);
+        EXPECT_EQ(plainYear, year);
+        EXPECT_EQ(c.reached, stored.reached);
+
+        const Extended values[] = {stored.power, stored.day, stored.year};
+        const std::optional<Extended> expected[] = {c.power, c.day, c.year};
+        const std::string* texts[] = {&power, &day, &year};
+        for (int k = 0; k < 3; ++k) {
+            SCOPED_TRACE("result " + std::to_string(k));
+            if (expected[k]) {
+                EXPECT_EQ(Fields(*expected[k]), Fields(values[k]));
+            }
+            if (k >= c.reached) continue;
+            // A reached result is a storage value, and its text is written
+            // from it; each one after the first is the one before times 24
+            // or 365, stored.
+            EXPECT_EQ(Fields(values[k]), Fields(RoundToStored(values[k])));
+            std::string written;
+            WriteFixed(values[k], 2, written);
+            EXPECT_EQ(written, *texts[k]);
+            if (k > 0) {
+                const Extended factor = Extended::FromInteger(k == 1 ? 24 : 365);
+                EXPECT_EQ(Fields(RoundToStored(Multiply(values[k - 1], factor))), Fields(values[k]));
+            }
+        }
+    }
 }
 
 TEST(Button1Click, AppliesTheResultThroughTheWindowInOrder) {

@@ -31,9 +31,6 @@ TEXT_COLUMNS = ("power_text", "energy_day_text", "energy_year_text")
 #: Every column of a result, in order.
 COLUMNS = VALUE_COLUMNS + TEXT_COLUMNS + ("status", "message")
 
-_STATUS_OBJECTS = np.array(STATUSES, dtype=object)
-_MESSAGE_OBJECTS = np.array(MESSAGES, dtype=object)
-
 
 def speed_text(speed):
     """The text a speed is read as.
@@ -84,11 +81,11 @@ def _flat_rows(flat, threads):
 
 
 def _columns(raw, shape):
-    power, day, year, power_text, day_text, year_text, codes = raw
+    power, day, year, power_text, day_text, year_text, codes, status, message = raw
     columns = dict(zip(VALUE_COLUMNS, (power, day, year)))
     columns.update(zip(TEXT_COLUMNS, (power_text, day_text, year_text)))
-    columns["status"] = _STATUS_OBJECTS.take(codes)
-    columns["message"] = _MESSAGE_OBJECTS.take(codes)
+    columns["status"] = status
+    columns["message"] = message
     return {name: column.reshape(shape) for name, column in columns.items()}, codes
 
 

@@ -31,7 +31,7 @@
 #include "CodePage.h"
 #include "Extended.h"
 #include "SpeedRow.h"
-#include "StoredCalculation.h"
+#include "StoredValues.h"
 #include "WindEnergy.h"
 #include "eolica/Version.h"
 
@@ -111,14 +111,15 @@ template <class Source>
 void CalculateRange(const Source& source, std::size_t begin, std::size_t end, std::size_t first,
                     Columns& out, std::string& texts) {
     std::string scratch, converted, power, day, year;
-    StoredValues values{};
+    StoredResults stored;
     for (std::size_t i = begin; i < end; ++i) {
         SpeedText speed = source(i, scratch);
         if (!speed.codePage && !IsAscii(speed.text)) {
             converted = Utf8ToCp1252(speed.text);
             speed.text = converted;
         }
-        const Outcome outcome = CalculateStored(speed.text, power, day, year, values);
+        const Outcome outcome = CalculateInto(speed.text, power, day, year, stored);
+        const StoredValues values = StoredResultsToDoubles(stored);
         out.power[i] = values.power;
         out.day[i] = values.day;
         out.year[i] = values.year;
@@ -153,6 +154,7 @@ unsigned AllowedProcessors() {
 class TextObjects {
 public:
     static constexpr std::size_t kMaxText = 48;
+    static constexpr std::size_t kWords = kMaxText / 8;
 
     TextObjects() : empty_(PyUnicode_New(0, 127)) {
         if (empty_ == nullptr) throw py::error_already_set();
@@ -167,29 +169,38 @@ public:
     /// A new reference to the str of the text.
     PyObject* Get(const char* data, std::size_t size) {
         if (size == 0 || size > kMaxText) return size == 0 ? Ref(empty_) : Make(data, size);
-        std::uint32_t hash = 2166136261U;  // FNV-1a
-        for (std::size_t i = 0; i < size; ++i) {
-            hash = (hash ^ static_cast<unsigned char>(data[i])) * 16777619U;
+        // The text as words of eight bytes, the last padded with zeros, each
+        // multiplied into the hash; the top bits, which mix best, folded
+        // down. The slots keep their texts as such words, compared whole.
+        const std::size_t count = (size + 7) / 8;
+        std::uint64_t words[kWords] = {};
+        std::uint64_t hash = size;
+        for (std::size_t w = 0; w < count; ++w) {
+            std::memcpy(&words[w], data + 8 * w, std::min<std::size_t>(8, size - 8 * w));
+            hash = (hash ^ words[w]) * 0x9E3779B97F4A7C15ULL;
+            hash ^= hash >> 29;
         }
-        // FNV-1a's low bits mix poorly: the top bits folded in first.
-        hash ^= hash >> 16;
-        hash *= 0x85EBCA6BU;
-        hash ^= hash >> 13;
+        hash ^= hash >> 32;
+        auto same = [&](const Slot& slot) {
+            if (slot.size != size) return false;
+            for (std::size_t w = 0; w < count; ++w) {
+                if (slot.words[w] != words[w]) return false;
+            }
+            return true;
+        };
         // Up to kWays neighbouring slots may hold the text; a new text
         // takes the next of them in turn.
         const std::size_t home = hash % kSlots;
         for (std::size_t way = 0; way < kWays; ++way) {
             Slot& slot = slots_[(home + way) % kSlots];
-            if (slot.size == size && std::memcmp(slot.text, data, size) == 0) {
-                return Ref(slot.object);
-            }
+            if (same(slot)) return Ref(slot.object);
         }
         Slot& slot = slots_[(home + next_++ % kWays) % kSlots];
         PyObject* made = Make(data, size);
         Py_XDECREF(slot.object);
         slot.object = made;
         slot.size = size;
-        std::memcpy(slot.text, data, size);
+        std::copy(words, words + kWords, slot.words);
         return Ref(slot.object);
     }
 
@@ -199,7 +210,7 @@ private:
     struct Slot {
         PyObject* object = nullptr;
         std::size_t size = 0;
-        char text[kMaxText];
+        std::uint64_t words[kWords] = {};
     };
 
     static PyObject* Ref(PyObject* object) {
@@ -218,8 +229,16 @@ private:
     std::vector<Slot> slots_ = std::vector<Slot>(kSlots);
 };
 
+// The shared str objects of the status words and messages, in the order of
+// the status codes.
+struct StatusObjects {
+    PyObject* statuses[std::size(kOutcomes)];
+    PyObject* messages[std::size(kOutcomes)];
+};
+StatusObjects gStatusObjects;
+
 // Computes every row, and returns the tuple (power, day, year, power_text,
-// day_text, year_text, status). The rows go in blocks, so that the memory
+// day_text, year_text, status codes, status words, messages). The rows go in blocks, so that the memory
 // in between stays the same whatever the input's size: for each block,
 // prepare(begin, end) runs with the interpreter lock held (to read Python
 // objects), then text(i, scratch) gives each row's text without it, on up
@@ -231,16 +250,20 @@ py::tuple CalculateAll(Prepare&& prepare, const Source& text, std::size_t n, uns
     py::array_t<double> day(static_cast<py::ssize_t>(n));
     py::array_t<double> year(static_cast<py::ssize_t>(n));
     py::array_t<std::int8_t> status(static_cast<py::ssize_t>(n));
-    py::array text_columns[3] = {py::array(py::dtype("O"), static_cast<py::ssize_t>(n)),
-                                 py::array(py::dtype("O"), static_cast<py::ssize_t>(n)),
-                                 py::array(py::dtype("O"), static_cast<py::ssize_t>(n))};
+    // The three texts, the status words and the messages; numpy starts an
+    // array of objects made this way with null pointers.
+    constexpr std::size_t kObjectColumns = 5;
+    py::array text_columns[kObjectColumns];
+    for (py::array& column : text_columns) column = py::array(py::dtype("O"), static_cast<py::ssize_t>(n));
     Columns columns;
     columns.power = power.mutable_data();
     columns.day = day.mutable_data();
     columns.year = year.mutable_data();
     columns.status = status.mutable_data();
-    PyObject** slots[3];
-    for (int c = 0; c < 3; ++c) slots[c] = static_cast<PyObject**>(text_columns[c].mutable_data());
+    PyObject** slots[kObjectColumns];
+    for (std::size_t c = 0; c < kObjectColumns; ++c) {
+        slots[c] = static_cast<PyObject**>(text_columns[c].mutable_data());
+    }
 
     if (threads == 0) threads = AllowedProcessors();
     const std::size_t parts = std::clamp<std::size_t>(n / kMinRowsPerThread, 1, threads);
@@ -284,11 +307,19 @@ py::tuple CalculateAll(Prepare&& prepare, const Source& text, std::size_t n, uns
                     Py_XDECREF(old);
                     p += size;
                 }
+                const std::int8_t code = columns.status[row];
+                for (std::size_t c = 3; c < kObjectColumns; ++c) {
+                    PyObject* shared = c == 3 ? gStatusObjects.statuses[code] : gStatusObjects.messages[code];
+                    Py_INCREF(shared);
+                    PyObject* old = slots[c][row];
+                    slots[c][row] = shared;
+                    Py_XDECREF(old);
+                }
             }
         }
     }
     return py::make_tuple(power, day, year, text_columns[0], text_columns[1], text_columns[2],
-                          status);
+                          status, text_columns[3], text_columns[4]);
 }
 
 // The numpy scalar types whose values count as numbers.
@@ -480,6 +511,13 @@ PYBIND11_MODULE(_core, m) {
     }
     m.attr("STATUSES") = py::tuple(statuses);
     m.attr("MESSAGES") = py::tuple(messages);
+    // The objects the status and message columns share, held for the
+    // process's life.
+    for (std::size_t code = 0; code < std::size(kOutcomes); ++code) {
+        py::object status = statuses[code], message = messages[code];
+        gStatusObjects.statuses[code] = status.release().ptr();
+        gStatusObjects.messages[code] = message.release().ptr();
+    }
 
     // Raised for an element that is neither a text nor a number; its
     // arguments are the message and the flat position.
@@ -498,7 +536,7 @@ PYBIND11_MODULE(_core, m) {
     m.def("calculate_objects", &CalculateObjects, py::arg("items"), py::arg("threads"),
           py::arg("missing"),
         "Rows of a list, tuple or 1-D object array: (power, day, year, power_text, day_text, "
-        "year_text, status_codes).");
+        "year_text, status_codes, status, message).");
     m.def("calculate_array", &CalculateArray, py::arg("array"), py::arg("threads"),
           "Rows of a contiguous 1-D array of str, bytes, float64, int64 or uint64.");
     m.def(
