@@ -1,10 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "RowFeeder.h"
 
-#ifdef __linux__
-#include <sched.h>
-#endif
-
 #include <algorithm>
 #include <exception>
 #include <thread>
@@ -22,16 +18,7 @@ constexpr std::size_t kHereSlice = std::size_t{16} << 10;
 // processors the process may run on.
 unsigned ThreadsFor(const Parallelism& parallelism) {
     if (parallelism.threads != 0) return parallelism.threads;
-    unsigned count = 0;
-#ifdef __linux__
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
-        count = static_cast<unsigned>(CPU_COUNT(&allowed));
-    }
-#endif
-    if (count == 0) count = std::thread::hardware_concurrency();
-    return std::clamp(count, 1U, Parallelism::kMaxThreads);
+    return std::min(AllowedProcessors(), Parallelism::kMaxThreads);
 }
 
 }  // namespace

@@ -24,12 +24,9 @@
 #include <thread>
 #include <vector>
 
-#ifdef __linux__
-#include <sched.h>
-#endif
-
 #include "CodePage.h"
 #include "Extended.h"
+#include "RowWorkers.h"
 #include "SpeedRow.h"
 #include "StoredValues.h"
 #include "WindEnergy.h"
@@ -130,20 +127,6 @@ void CalculateRange(const Source& source, std::size_t begin, std::size_t end, st
         lengths[2] = static_cast<std::uint8_t>(year.size());
         texts.append(power).append(day).append(year);
     }
-}
-
-// The processors this process may run on.
-unsigned AllowedProcessors() {
-    unsigned count = 0;
-#ifdef __linux__
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
-        count = static_cast<unsigned>(CPU_COUNT(&allowed));
-    }
-#endif
-    if (count == 0) count = std::thread::hardware_concurrency();
-    return std::max(count, 1U);
 }
 
 // The Python str of result texts, made once for each text met again soon:
@@ -265,7 +248,7 @@ py::tuple CalculateAll(Prepare&& prepare, const Source& text, std::size_t n, uns
         slots[c] = static_cast<PyObject**>(text_columns[c].mutable_data());
     }
 
-    if (threads == 0) threads = AllowedProcessors();
+    if (threads == 0) threads = batch::AllowedProcessors();
     const std::size_t parts = std::clamp<std::size_t>(n / kMinRowsPerThread, 1, threads);
     const std::size_t block = kBlockRowsPerThread * parts;
     columns.lengths.resize(3 * std::min(n, block));
