@@ -59,9 +59,9 @@ function parseCsv(text) {
 describe("the WebAssembly calculation on the varied speeds", () => {
     test("gives byte for byte the native calculation's results", () => {
         const binary = path.join(ROOT, "build-web/raw-results");
-        // The calculation's sources, as its library lists them.
+        // The calculation's sources, as its build lists them.
         const library = fs.readFileSync(path.join(ROOT, "calc/CMakeLists.txt"), "utf8")
-            .match(/add_library\(eolica_calc[^)]*\)/)[0];
+            .match(/set\(EOLICA_CALC_SOURCES[^)]*\)/)[0];
         const sources = library.match(/[\w/]+\.cpp/g);
         assert.ok(sources.includes("WindEnergy.cpp"), library);
         execFileSync("g++", ["-std=c++20", "-O2", "-I", path.join(ROOT, "calc/include"), "-I", path.join(ROOT, "calc"),
