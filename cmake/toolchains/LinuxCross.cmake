@@ -13,5 +13,12 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-# -L: the target's dynamic loader and C library come from /usr/<triplet>.
-set(CMAKE_CROSSCOMPILING_EMULATOR ${EOLICA_CROSS_QEMU} -L /usr/${EOLICA_CROSS_TRIPLET})
+# -L: the target's dynamic loader comes from /usr/<triplet>, whose lib/ the
+# emulated program sees as /lib. LD_LIBRARY_PATH=/lib: its libraries come
+# from there too. Without it the loader follows the host's /etc/ld.so.cache,
+# which on an x86-64 host with 32-bit libraries installed (libc6-i386, which
+# clang's run-time libraries bring) names /lib32/libc.so.6: an i386 program
+# then runs the loader of one C library build with another build's C
+# library, and its first new thread spins for ever.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${EOLICA_CROSS_QEMU} -L /usr/${EOLICA_CROSS_TRIPLET}
+    -E LD_LIBRARY_PATH=/lib)
