@@ -46,8 +46,7 @@ std::uint64_t EightDigitValue(std::uint64_t word) {
     return ((word & kPairs) * kHundreds + ((word >> 16) & kPairs) * kUnits) >> 32;
 }
 
-// The number syntax's characters, one test each, shared by the one-shot
-// scan and the scanner that resumes (NumberScanner).
+// The number syntax's characters, one test each.
 
 // A byte less "0", unsigned: below 10 for a digit only.
 constexpr std::uint64_t DigitOf(char c) { return std::uint64_t{static_cast<unsigned char>(c)} - '0'; }
@@ -96,9 +95,10 @@ struct ScannedNumber {
     std::ptrdiff_t Count() const { return integerCount + fractionCount; }
 };
 
-// The one scan of the number syntax: blanks, an optional sign, digits with
-// an optional "." and more digits, an optional exponent ("e" or "E",
-// optional sign, at least one digit), and the end. At least one character
+// The one scan of the number syntax, for ReadNumber, IsNumberText and the
+// shapes NumberScanner keeps of texts too long to hold: blanks, an optional
+// sign, digits with an optional "." and more digits, an optional exponent
+// ("e" or "E", optional sign, at least one digit), and the end. At least one character
 // must follow the blanks and the sign. On a misfit the code is set and the
 // digits are those read before it; the scale is then 0. With kEights, runs
 // of digits are folded eight at a time (for texts of eight characters and
@@ -316,84 +316,70 @@ bool IsNumberText(std::string_view text) {
     return s.code == 0;
 }
 
-void NumberScanner::AddMantissaDigit(char c) {
-    // Leading zeros fold to zero and leave the accumulator as it started;
-    // past the limit the fold overflows whatever follows.
-    if (significantDigits_.size() >= kDigitLimit || (significantDigits_.empty() && c == '0')) return;
-    significantDigits_.push_back(c);
+// The text's next bytes. The rest of a run of digits or blanks that the
+// shape already holds goes in at once: a digit after a digit, or a blank
+// after a blank, always fits where the run's first character did.
+void NumberScanner::Feed(std::string_view bytes) {
+    while (!bytes.empty() && !failed_) {
+        std::size_t run = 0;
+        if (!shape_.empty() && IsDigit(shape_.back())) {
+            while (run < bytes.size() && IsDigit(bytes[run])) ++run;
+            TakeDigits(bytes.substr(0, run));
+        } else if (!shape_.empty() && IsBlank(shape_.back())) {
+            while (run < bytes.size() && IsBlank(bytes[run])) ++run;
+        }
+        if (run == 0) {
+            Take(bytes.front());
+            run = 1;
+        }
+        bytes.remove_prefix(run);
+    }
 }
 
-// The scan's rules, one character at a time, from the state the last piece
-// left.
-void NumberScanner::Feed(std::string_view bytes) {
-    for (const char c : bytes) {
-        switch (state_) {
-            case State::kFailed:
-                return;
-            case State::kBlanks:
-                if (IsBlank(c)) break;
-                if (IsSign(c)) {
-                    negative_ = c == '-';
-                    state_ = State::kSign;
-                    break;
-                }
-                [[fallthrough]];
-            case State::kSign:
-            case State::kInteger:
-                if (IsDigit(c)) {
-                    AddMantissaDigit(c);
-                    state_ = State::kInteger;
-                } else if (IsPoint(c)) {
-                    state_ = State::kFraction;
-                } else if (IsExponentLetter(c)) {
-                    state_ = State::kExponentLetter;
-                } else {
-                    state_ = State::kFailed;
-                }
-                break;
-            case State::kFraction:
-                if (IsDigit(c)) {
-                    AddMantissaDigit(c);
-                    ++fractionDigits_;
-                } else if (IsExponentLetter(c)) {
-                    state_ = State::kExponentLetter;
-                } else {
-                    state_ = State::kFailed;
-                }
-                break;
-            case State::kExponentLetter:
-                if (IsSign(c)) {
-                    exponentNegative_ = c == '-';
-                    state_ = State::kExponentSign;
-                    break;
-                }
-                [[fallthrough]];
-            case State::kExponentSign:
-            case State::kExponentDigits:
-                if (!IsDigit(c)) {
-                    state_ = State::kFailed;
-                    break;
-                }
-                exponent_ = ExponentWithDigit(exponent_, static_cast<std::int64_t>(DigitOf(c)));
-                state_ = State::kExponentDigits;
-                break;
-        }
+// A character that starts a run, or is none: it joins the shape, whose
+// scan (the one scan of the syntax) then ends at its last character, a
+// misfit, exactly when the character does not fit here. What it adds to the
+// value follows from what the text took before it.
+void NumberScanner::Take(char c) {
+    shape_.push_back(c);
+    ScannedNumber s;
+    Scan<false>(shape_.data(), shape_.data() + shape_.size(), s);
+    if (s.code != 0 && s.code <= static_cast<std::int64_t>(shape_.size())) {
+        failed_ = true;
+    } else if (IsDigit(c)) {
+        TakeDigits(std::string_view(&c, 1));
+    } else if (IsSign(c)) {
+        (inExponent_ ? exponentNegative_ : negative_) = c == '-';
+    } else if (IsPoint(c)) {
+        inFraction_ = true;
+    } else if (IsExponentLetter(c)) {
+        inExponent_ = true;
     }
+}
+
+// Digits that fit where they stand: the exponent's, or the mantissa's.
+// Leading zeros of the mantissa fold to zero and leave the accumulator as it
+// started; past the limit the fold overflows whatever follows.
+void NumberScanner::TakeDigits(std::string_view digits) {
+    if (inExponent_) {
+        for (const char c : digits) exponent_ = ExponentWithDigit(exponent_, static_cast<std::int64_t>(DigitOf(c)));
+        return;
+    }
+    if (inFraction_) fractionDigits_ += static_cast<std::int64_t>(digits.size());
+    if (significantDigits_.empty()) digits.remove_prefix(std::min(digits.find_first_not_of('0'), digits.size()));
+    significantDigits_.append(digits.substr(0, kDigitLimit - significantDigits_.size()));
 }
 
 void NumberScanner::Finish() {
-    // The text may not end where a character is still required: after the
-    // blanks and the sign, and in an exponent without digits.
-    if (state_ == State::kBlanks || state_ == State::kSign || state_ == State::kExponentLetter ||
-        state_ == State::kExponentSign) {
-        state_ = State::kFailed;
-    }
+    // The text may not end where a character is still required (after the
+    // blanks and the sign, and in an exponent without digits), nor be empty.
+    failed_ = failed_ || !IsNumberText(shape_);
 }
 
 std::string NumberScanner::CalculationText() const {
     // Digits only: their fold overflows before anything else matters.
     if (significantDigits_.size() >= kDigitLimit) return significantDigits_;
-    if (state_ == State::kFailed) {
+    if (failed_) {
         // A misfit leaves the mantissa digits read so far, unscaled and
         // unsigned; "x" is a misfit right after them.
         return significantDigits_ + "x";

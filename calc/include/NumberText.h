@@ -82,7 +82,7 @@ public:
 
     /// Whether the text has already left the number syntax (before
     /// Finish(): whatever follows, it can no longer be a number).
-    bool Failed() const { return state_ == State::kFailed; }
+    bool Failed() const { return failed_; }
 
     /// A short text, never empty, that reads (ReadNumber, and so every
     /// calculation on it) exactly as the whole (non-empty) text fed: the
@@ -98,20 +98,17 @@ public:
     void Reset() { *this = NumberScanner(); }
 
 private:
-    enum class State : unsigned char {
-        kBlanks,          // leading blanks; nothing else yet
-        kSign,            // just after the sign
-        kInteger,         // mantissa digits before any point
-        kFraction,        // after the point
-        kExponentLetter,  // just after "E" or "e"
-        kExponentSign,    // just after the exponent's sign
-        kExponentDigits,  // in the exponent's digits
-        kFailed,
-    };
+    void Take(char c);
+    void TakeDigits(std::string_view digits);
 
-    void AddMantissaDigit(char c);
-
-    State state_ = State::kBlanks;
+    // The text so far with each run of digits and each run of blanks cut to
+    // its first character: it fits the syntax, as a start or whole, exactly
+    // when the text does, and while it does it is at most 8 characters
+    // (" -1.5e+7"), so ReadNumber's own scan judges it.
+    std::string shape_;
+    bool failed_ = false;
+    bool inFraction_ = false;  // a "." taken
+    bool inExponent_ = false;  // an "E" or "e" taken
     bool negative_ = false;
     bool exponentNegative_ = false;
     std::string significantDigits_;  // at most kDigitLimit
