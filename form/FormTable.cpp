@@ -1,12 +1,37 @@
 // SPDX-License-Identifier: MIT
 #include "FormTable.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
 #include "CodePage.h"
 
 namespace eolica {
+
+std::vector<const FormControl*> TabStops() {
+    std::vector<const FormControl*> stops;
+    for (const FormControl& control : kFormControls) {
+        if (control.tabOrder) stops.push_back(&control);
+    }
+    std::sort(stops.begin(), stops.end(),
+              [](const FormControl* a, const FormControl* b) { return *a->tabOrder < *b->tabOrder; });
+    return stops;
+}
+
+std::vector<const FormControl*> ReadingOrder() {
+    std::vector<const FormControl*> order;
+    for (const FormControl* stop : TabStops()) {
+        for (const FormControl& label : kFormControls) {
+            if (CaptionedField(label.name) == stop->name) order.push_back(&label);
+        }
+        order.push_back(stop);
+    }
+    for (const FormControl& control : kFormControls) {
+        if (std::find(order.begin(), order.end(), &control) == order.end()) order.push_back(&control);
+    }
+    return order;
+}
 
 int ScaleToTextHeight(int length, int textHeight) {
     const std::int64_t product = std::int64_t{length} * textHeight;

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace eolica {
 
@@ -97,6 +98,18 @@ constexpr std::string_view CaptionedField(std::string_view label) {
     if (label == "Label4") return "Edit4";
     return {};
 }
+
+/// The controls that take the focus, in their tab order.
+/// Example: Edit1, Edit2, Button1, Edit3, Edit4.
+std::vector<const FormControl*> TabStops();
+
+/// The controls in reading order, which is also the order the windows
+/// create them in: the tab stops in tab order, each after the labels that
+/// caption it, then the other controls in the table's order. A screen
+/// reader takes them in this order, and names a field after the label just
+/// before it. Example: Label1, Edit1, Label2, Edit2, Button1, Label3,
+/// Edit3, Label4, Edit4.
+std::vector<const FormControl*> ReadingOrder();
 
 /// A design length (position or size in client pixels) for a font whose
 /// text "0" is textHeight pixels high: length × textHeight / 13, rounded to

@@ -14,7 +14,6 @@
 //                              rectangle in design pixels (--x, --y, --w,
 //                              --h)
 #include <cstdio>
-#include <array>
 #include <string>
 #include <string_view>
 
@@ -81,32 +80,13 @@ std::string Markup(const FormControl& control) {
     return {};
 }
 
-// The controls in reading order: those that take the focus in tab order,
-// each after the labels that caption it, then the rest in the table's
-// order. The window draws each at its rectangle whatever the order; a
-// screen reader and a window too narrow for its texts take them in this
-// order.
+// The controls' markup in reading order (ReadingOrder). The window draws
+// each at its rectangle whatever the order; a screen reader and a window
+// too narrow for its texts take them in this order.
 std::string Controls() {
     std::string out;
-    std::array<bool, eolica::kFormControls.size()> placed{};
-    auto place = [&](std::size_t at) {
-        out += (out.empty() ? "" : "\n") + Markup(eolica::kFormControls[at]);
-        placed[at] = true;
-    };
-    for (int tab = 0; tab < static_cast<int>(eolica::kFormControls.size()); ++tab) {
-        for (std::size_t at = 0; at < eolica::kFormControls.size(); ++at) {
-            if (eolica::kFormControls[at].tabOrder != tab) continue;
-            for (std::size_t label = 0; label < eolica::kFormControls.size(); ++label) {
-                if (!placed[label] && eolica::CaptionedField(eolica::kFormControls[label].name) ==
-                                          eolica::kFormControls[at].name) {
-                    place(label);
-                }
-            }
-            place(at);
-        }
-    }
-    for (std::size_t at = 0; at < eolica::kFormControls.size(); ++at) {
-        if (!placed[at]) place(at);
+    for (const FormControl* control : eolica::ReadingOrder()) {
+        out += (out.empty() ? "" : "\n") + Markup(*control);
     }
     return out;
 }

@@ -1,14 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "Unit1.h"
 
-#include <algorithm>
 #include <array>
 #include <exception>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 #include "Application.h"
 #include "FormTable.h"
@@ -72,31 +70,6 @@ const std::array<std::pair<std::string_view, HWND TForm1::*>, 9> kMembers{{
     {"Edit4", &TForm1::Edit4},
 }};
 
-// The form's controls in the order they are created, which is the window
-// order: those with a tab order in that order, each field preceded by the
-// label that captions it (the system names a field after the static text
-// just before it, as screen readers read it), then any other control in
-// the table's order.
-std::vector<const eolica::FormControl*> CreationOrder() {
-    std::vector<const eolica::FormControl*> tabStops;
-    for (const eolica::FormControl& control : eolica::kFormControls) {
-        if (control.tabOrder) tabStops.push_back(&control);
-    }
-    std::sort(tabStops.begin(), tabStops.end(),
-              [](const auto* a, const auto* b) { return *a->tabOrder < *b->tabOrder; });
-    std::vector<const eolica::FormControl*> order;
-    for (const eolica::FormControl* stop : tabStops) {
-        for (const eolica::FormControl& label : eolica::kFormControls) {
-            if (eolica::CaptionedField(label.name) == stop->name) order.push_back(&label);
-        }
-        order.push_back(stop);
-    }
-    for (const eolica::FormControl& control : eolica::kFormControls) {
-        if (std::find(order.begin(), order.end(), &control) == order.end()) order.push_back(&control);
-    }
-    return order;
-}
-
 }  // namespace
 
 TForm1::TForm1(HINSTANCE instance, HWND owner, int density) : owner_(owner) {
@@ -140,7 +113,7 @@ TForm1::TForm1(HINSTANCE instance, HWND owner, int density) : owner_(owner) {
         return static_cast<std::size_t>(control - eolica::kFormControls.data());
     };
     std::array<HWND, eolica::kFormControls.size()> created{};
-    for (const eolica::FormControl* control : CreationOrder()) {
+    for (const eolica::FormControl* control : eolica::ReadingOrder()) {
         const wchar_t* windowClass = L"STATIC";
         DWORD style = WS_CHILD | WS_VISIBLE;
         DWORD exStyle = 0;

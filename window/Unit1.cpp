@@ -13,7 +13,6 @@
 #include <QSize>
 #include <QStringList>
 
-#include <algorithm>
 #include <cstddef>
 #include <limits>
 #include <stdexcept>
@@ -38,7 +37,7 @@ QRect ToQRect(const eolica::FormRect& rect) {
     return {rect.left, rect.top, rect.width, rect.height};
 }
 
-// One control of the table, a child of parent at its design rectangle.
+// One control of the table, a child of parent; the window places it.
 QWidget* CreateControl(const eolica::FormControl& control, QWidget* parent) {
     const QString caption = FromCodePage(control.caption);
     QWidget* widget = nullptr;
@@ -65,7 +64,6 @@ QWidget* CreateControl(const eolica::FormControl& control, QWidget* parent) {
         }
     }
     widget->setObjectName(QString::fromLatin1(control.name.data(), static_cast<qsizetype>(control.name.size())));
-    widget->setGeometry(ToQRect(control.rect));
     return widget;
 }
 
@@ -153,12 +151,7 @@ TForm1::TForm1(const QFont& font, QWidget* parent)
     move(kDesignPosition);
 
     // Tab and Shift+Tab in the table's tab order.
-    std::vector<const eolica::FormControl*> tabStops;
-    for (const eolica::FormControl& control : eolica::kFormControls) {
-        if (control.tabOrder) tabStops.push_back(&control);
-    }
-    std::sort(tabStops.begin(), tabStops.end(),
-              [](const eolica::FormControl* a, const eolica::FormControl* b) { return *a->tabOrder < *b->tabOrder; });
+    const std::vector<const eolica::FormControl*> tabStops = eolica::TabStops();
     for (std::size_t i = 1; i < tabStops.size(); ++i) {
         setTabOrder(Control<QWidget>(tabStops[i - 1]->name), Control<QWidget>(tabStops[i]->name));
     }

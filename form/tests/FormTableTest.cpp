@@ -6,6 +6,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "FormTable.h"
 
@@ -26,6 +27,21 @@ TEST(FormTable, TabOrderVisitsEveryFieldAndTheButtonOnce) {
     for (const FormControl& control : kFormControls) {
         EXPECT_EQ(control.tabOrder.has_value(), control.kind != ControlKind::kLabel) << control.name;
     }
+}
+
+// The names of the controls, separated by blanks.
+std::string Names(const std::vector<const FormControl*>& controls) {
+    std::string names;
+    for (const FormControl* control : controls) names += std::string(control->name) + " ";
+    return names;
+}
+
+// The order the windows create their controls in and a screen reader
+// reads them: each field right after its caption, the button between the
+// two columns.
+TEST(FormTable, TabStopsAndReadingOrderFollowTheTabOrder) {
+    EXPECT_EQ(Names(TabStops()), "Edit1 Edit2 Button1 Edit3 Edit4 ");
+    EXPECT_EQ(Names(ReadingOrder()), "Label1 Edit1 Label2 Edit2 Button1 Label3 Edit3 Label4 Edit4 ");
 }
 
 TEST(FormTable, EveryControlLiesInsideTheClientArea) {
