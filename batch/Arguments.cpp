@@ -1,20 +1,26 @@
 // SPDX-License-Identifier: MIT
 #include "Arguments.h"
 
+#include <array>
+#include <cstddef>
+#include <string>
+
+#include "Csv.h"
+#include "SpeedRow.h"
+#include "Vocabulary.h"
+
 namespace eolica::batch {
 namespace {
 
-constexpr std::string_view kUsage =
+// The usage text's first lines, before the columns and words that the help
+// takes from their tables (see Usage).
+constexpr std::string_view kUsageStart =
     "Usage: eolica-batch [OPTION]... [FILE]...\n"
     "Computes, for each line of each FILE, what the calculator's \"calcola\" button\n"
-    "gives for that wind speed in km/h, and writes one CSV row per line:\n"
-    "  speed_kmh,power_kw,energy_day_kwh,energy_year_kwh,status,message\n"
-    "status is ok, empty, malformed or overflow. With no FILE, or when FILE is -,\n"
-    "reads standard input. A FILE may be UTF-8 or, starting with its byte-order\n"
-    "mark, UTF-16; the rows are UTF-8. A speed that is not a number and starts\n"
-    "with =, +, -, @, a tab or a CR is written with a leading ' so that no\n"
-    "spreadsheet runs it.\n"
-    "\n"
+    "gives for that wind speed in km/h, and writes one CSV row per line:\n";
+
+// The options and the exit status.
+constexpr std::string_view kUsageOptions =
     "  --bom      start the output with a UTF-8 byte-order mark, so that a\n"
     "             spreadsheet opening the file reads its accented letters\n"
     "  --quiet    no progress line on a terminal\n"
@@ -25,6 +31,42 @@ constexpr std::string_view kUsage =
     "Exit status: 0 when every line was processed, whatever its outcome;\n"
     "1 when a FILE could not be read (the others are still processed), the\n"
     "output could not be written, or memory ran out; 2 for wrong arguments.\n";
+
+// The names as a list: "a, b, c or d".
+template <class Names>
+std::string ListOf(const Names& names) {
+    std::string list;
+    std::size_t left = names.size();
+    for (const std::string_view name : names) {
+        list.append(name);
+        --left;
+        if (left > 1) list.append(", ");
+        if (left == 1) list.append(" or ");
+    }
+    return list;
+}
+
+std::string Usage() {
+    std::array<std::string_view, kOutcomeTable.size()> words;
+    for (std::size_t i = 0; i < words.size(); ++i) words[i] = kOutcomeTable[i].word;
+    std::array<std::string_view, kFormulaStarters.size()> starters;
+    for (std::size_t i = 0; i < starters.size(); ++i) starters[i] = kFormulaStarters[i].name;
+    std::string usage(kUsageStart);
+    usage.append("  ").append(kCsvHeader);
+    usage.append(ColumnName(Column::kStatus)).append(" is ").append(ListOf(words));
+    usage.append(
+        ". With no FILE, or when FILE is -,\n"
+        "reads standard input. A FILE may be UTF-8 or, starting with its byte-order\n"
+        "mark, UTF-16; the rows are UTF-8. A speed that is not a number and starts\n"
+        "with ");
+    usage.append(ListOf(starters));
+    usage.append(
+        " is written with a leading ' so that no\n"
+        "spreadsheet runs it.\n"
+        "\n");
+    usage.append(kUsageOptions);
+    return usage;
+}
 
 }  // namespace
 
@@ -57,6 +99,9 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
     return command;
 }
 
-std::string_view UsageText() { return kUsage; }
+std::string_view UsageText() {
+    static const std::string usage = Usage();
+    return usage;
+}
 
 }  // namespace eolica::batch

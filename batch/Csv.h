@@ -3,11 +3,34 @@
 // where needed, LF line ends.
 #pragma once
 
+#include <array>
 #include <initializer_list>
 #include <string>
 #include <string_view>
 
 namespace eolica::batch {
+
+/// A first character that makes a spreadsheet take a text for a formula,
+/// and how the help text names it.
+struct FormulaStarter {
+    char character;
+    std::string_view name;
+};
+
+/// Every formula starter: "=", "+", "-", "@", a tab and a CR.
+inline constexpr std::array<FormulaStarter, 6> kFormulaStarters = {{
+    {'=', "="}, {'+', "+"}, {'-', "-"}, {'@', "@"}, {'\t', "a tab"}, {'\r', "a CR"},
+}};
+
+/// Whether a spreadsheet would take a text starting with this byte for a
+/// formula: one of kFormulaStarters.
+/// Example: '=' and '-' do, '3' and ' ' do not.
+constexpr bool StartsLikeFormula(char first) {
+    for (const FormulaStarter& starter : kFormulaStarters) {
+        if (starter.character == first) return true;
+    }
+    return false;
+}
 
 /// Whether a field must be put in double quotes: it holds a comma, a double
 /// quote, a CR or an LF, or it starts or ends with a blank (space or tab),

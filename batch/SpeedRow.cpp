@@ -5,30 +5,10 @@
 #include <array>
 #include <cassert>
 
-#include "CodePage.h"
 #include "Csv.h"
 
 namespace eolica::batch {
 namespace {
-
-constexpr std::string_view kOverflowMessage = "Floating point overflow";
-
-// The message column for an outcome, in UTF-8.
-std::string_view MessageText(Outcome outcome) {
-    static const std::string empty = Cp1252ToUtf8(WarningText(Outcome::kEmpty));
-    static const std::string malformed = Cp1252ToUtf8(WarningText(Outcome::kMalformed));
-    switch (outcome) {
-        case Outcome::kEmpty:
-            return empty;
-        case Outcome::kMalformed:
-            return malformed;
-        case Outcome::kOverflow:
-            return kOverflowMessage;
-        case Outcome::kComputed:
-            break;
-    }
-    return {};
-}
 
 // A result as a number every CSV reader takes: the scientific form's
 // leading blank (which stands for the plus sign) goes. The result texts are
@@ -98,30 +78,11 @@ Outcome CalculateResults(std::string_view text, SpeedRow& row) {
     MakeNumber(row.day);
     MakeNumber(row.year);
     row.status = StatusText(outcome);
-    row.message.assign(MessageText(outcome));
+    row.message.assign(OutcomeMessageUtf8(outcome));
     return outcome;
 }
 
 }  // namespace
-
-std::string_view StatusText(Outcome outcome) {
-    switch (outcome) {
-        case Outcome::kComputed:
-            return "ok";
-        case Outcome::kEmpty:
-            return "empty";
-        case Outcome::kMalformed:
-            return "malformed";
-        case Outcome::kOverflow:
-            return "overflow";
-    }
-    return {};
-}
-
-bool StartsLikeFormula(char first) {
-    return first == '=' || first == '+' || first == '-' || first == '@' || first == '\t' ||
-           first == '\r';
-}
 
 void CalculateSpeedRow(std::string_view line, SpeedRow& row) {
     const Outcome outcome = CalculateResults(line, row);

@@ -2,18 +2,44 @@
 // One line of the batch command: one press of "calcola" and its CSV row.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
+#include "Csv.h"
 #include "NumberText.h"
 #include "Utf8Echo.h"
 #include "WindEnergy.h"
 
 namespace eolica::batch {
 
-/// The CSV header the command writes first, with its LF.
-inline constexpr std::string_view kCsvHeader =
-    "speed_kmh,power_kw,energy_day_kwh,energy_year_kwh,status,message\n";
+/// The columns of the command's CSV, in order.
+inline constexpr std::array<Column, 6> kCsvColumns = {Column::kSpeed, Column::kPower, Column::kDay,
+                                                      Column::kYear,  Column::kStatus, Column::kMessage};
+
+namespace internal {
+// The header's characters: the columns' names, a comma between two, an LF.
+inline constexpr auto kCsvHeaderText = [] {
+    constexpr std::size_t size = [] {
+        std::size_t n = 0;
+        for (const Column column : kCsvColumns) n += ColumnName(column).size() + 1;
+        return n;
+    }();
+    std::array<char, size> text{};
+    std::size_t at = 0;
+    for (const Column column : kCsvColumns) {
+        if (at > 0) text[at++] = ',';
+        for (const char c : ColumnName(column)) text[at++] = c;
+    }
+    text[at] = '\n';
+    return text;
+}();
+}  // namespace internal
+
+/// The CSV header the command writes first, with its LF:
+/// "speed_kmh,power_kw,energy_day_kwh,energy_year_kwh,status,message\n".
+inline constexpr std::string_view kCsvHeader{internal::kCsvHeaderText.data(), internal::kCsvHeaderText.size()};
 
 /// What one press of "calcola" gave, every text in UTF-8.
 struct SpeedRow {
@@ -28,14 +54,9 @@ struct SpeedRow {
     std::string message;  ///< empty, the warning, or "Floating point overflow"
 };
 
-/// The status column's word for an outcome: "ok", "empty", "malformed" or
-/// "overflow". Example: Outcome::kComputed gives "ok".
-std::string_view StatusText(Outcome outcome);
-
-/// Whether a spreadsheet would take a text starting with this byte for a
-/// formula: "=", "+", "-", "@", a tab or a CR.
-/// Example: '=' and '-' do, '3' and ' ' do not.
-bool StartsLikeFormula(char first);
+/// The status column's word for an outcome, its OutcomeWord.
+/// Example: Outcome::kComputed gives "ok".
+constexpr std::string_view StatusText(Outcome outcome) { return OutcomeWord(outcome); }
 
 /// Runs one press of "calcola" on a window whose speed field holds the
 /// line's bytes as they are and whose result fields start empty, and fills

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "WindEnergy.h"
 
+#include <array>
 #include <string>
 
+#include "CodePage.h"
 #include "NumberText.h"
 #include "SixByteReal.h"
 #include "internal/Arithmetic.h"
@@ -89,22 +91,24 @@ Calculation Calculate(std::string_view speed) {
 }
 
 std::string_view WarningText(Outcome outcome) {
-    switch (outcome) {
-        case Outcome::kEmpty:
-            return kWarningEmpty;
-        case Outcome::kMalformed:
-            return kWarningMalformed;
-        case Outcome::kComputed:
-        case Outcome::kOverflow:
-            break;
-    }
-    return {};
+    const OutcomeEntry& entry = OutcomeOf(outcome);
+    return entry.box == OutcomeBox::kWarning ? entry.message : std::string_view();
+}
+
+std::string_view OutcomeMessageUtf8(Outcome outcome) {
+    static const std::array<std::string, kOutcomeTable.size()> utf8 = [] {
+        std::array<std::string, kOutcomeTable.size()> texts;
+        for (std::size_t i = 0; i < texts.size(); ++i) texts[i] = Cp1252ToUtf8(kOutcomeTable[i].message);
+        return texts;
+    }();
+    return utf8[OutcomeCode(outcome)];
 }
 
 void Button1Click(CalculatorWindow& window) {
     const Calculation result = Calculate(window.Edit1Text());
-    if (result.outcome == Outcome::kEmpty || result.outcome == Outcome::kMalformed) {
-        window.ShowWarning(std::string(WarningText(result.outcome)));
+    const std::string_view warning = WarningText(result.outcome);
+    if (!warning.empty()) {
+        window.ShowWarning(std::string(warning));
         return;
     }
     if (result.power) window.SetEdit2Text(*result.power);

@@ -48,18 +48,8 @@ using eolica::fuzz::Fail;
 namespace oracle = eolica::oracle;
 using oracle::Exact;
 
-const char* Name(Outcome o) {
-    switch (o) {
-        case Outcome::kComputed: return "computed";
-        case Outcome::kEmpty: return "empty";
-        case Outcome::kMalformed: return "malformed";
-        case Outcome::kOverflow: return "overflow";
-    }
-    return "?";
-}
-
 std::string Describe(const Calculation& c) {
-    std::string s = Name(c.outcome);
+    std::string s(eolica::OutcomeWord(c.outcome));
     for (const auto* text : {&c.power, &c.day, &c.year}) {
         s += *text ? ", \"" + eolica::fuzz::Escaped(**text) + "\"" : ", absent";
     }
@@ -186,7 +176,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const Chain expected = ReferenceChain(text);
     if (got.outcome != expected.outcome) {
-        Fail("the outcome is the reference chain's", "got " + Describe(got) + ", expected " + Name(expected.outcome));
+        Fail("the outcome is the reference chain's", "got " + Describe(got) + ", expected " + std::string(eolica::OutcomeWord(expected.outcome)));
     }
     CheckText("power", got.power, expected.power, got);
     CheckText("day", got.day, expected.day, got);

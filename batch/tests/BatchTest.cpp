@@ -738,6 +738,14 @@ TEST(CommandLine, UsageNamesTheCommandAndItsOptions) {
     for (const std::string_view option : {"--help", "/?", "--version", "--quiet", "--bom", "status"}) {
         EXPECT_NE(usage.find(option), std::string_view::npos) << option;
     }
+    // The columns, the status words and the formula starters, each list
+    // written out in words.
+    for (const std::string_view line :
+         {"\n  speed_kmh,power_kw,energy_day_kwh,energy_year_kwh,status,message\n",
+          "\nstatus is ok, empty, malformed or overflow. With no FILE",
+          "\nwith =, +, -, @, a tab or a CR is written with a leading ' so that no\n"}) {
+        EXPECT_NE(usage.find(line), std::string_view::npos) << line;
+    }
     EXPECT_EQ(usage.back(), '\n');
 }
 

@@ -31,10 +31,13 @@
 namespace eolica {
 
 /// The floating-point overflow error. Thrown by the arithmetic, by
-/// FromExtended and by ReadNumber; its message is "Floating point overflow".
+/// FromExtended and by ReadNumber; its message is kMessage, which is also
+/// the message every front end shows for an overflowing press.
 class EOverflow : public std::runtime_error {
 public:
-    EOverflow() : std::runtime_error("Floating point overflow") {}
+    /// The error's message (ASCII, so the same in every encoding).
+    static constexpr char kMessage[] = "Floating point overflow";
+    EOverflow() : std::runtime_error(kMessage) {}
 };
 
 /// An 80-bit extended value, stored as its three fields.

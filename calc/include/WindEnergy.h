@@ -9,16 +9,9 @@
 #include <string_view>
 
 #include "Extended.h"
+#include "Vocabulary.h"
 
 namespace eolica {
-
-/// How one press of "calcola" ended.
-enum class Outcome {
-    kComputed,   ///< all three results written
-    kEmpty,      ///< the speed text was empty: the first warning, nothing written
-    kMalformed,  ///< the speed text is not a number: the second warning, nothing written
-    kOverflow,   ///< EOverflow: the results written before it stay
-};
 
 /// What one press of "calcola" produced. The texts are Windows-1252, each
 /// present exactly when the press wrote that field before it ended.
@@ -72,7 +65,8 @@ Outcome CalculateInto(std::string_view speed, std::string& power, std::string& d
                       StoredResults& stored);
 
 /// The warning a press shows for the outcome (Windows-1252), or an empty
-/// text for kComputed and kOverflow, which show none.
+/// text for kComputed and kOverflow, which show none: the outcome's message
+/// where its box is the warning box.
 /// Example: WarningText(Outcome::kEmpty) is "Inserire la velocit\xE0 del vento in km/h".
 std::string_view WarningText(Outcome outcome);
 
@@ -100,10 +94,9 @@ inline constexpr Extended SpeedToMetresPerSecond{false, 0x3FFD, 0x8E38E38E38E38E
 inline constexpr Extended PowerCoefficient{false, 0x3FF4, 0x83126E978D4FDF3BULL};
 
 /// Warning for an empty speed field (Windows-1252).
-inline constexpr std::string_view kWarningEmpty = "Inserire la velocit\xE0 del vento in km/h";
+inline constexpr std::string_view kWarningEmpty = OutcomeMessage(Outcome::kEmpty);
 /// Warning for a speed that is not a valid number (Windows-1252).
-inline constexpr std::string_view kWarningMalformed =
-    "Inserire in modo corretto la velocit\xE0 del vento in km/h";
+inline constexpr std::string_view kWarningMalformed = OutcomeMessage(Outcome::kMalformed);
 
 /// One press of "calcola" on a window: Calculate on the text of Edit1, then
 /// its result applied through the window's operations. On an empty or

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "NumberText.h"
@@ -96,6 +98,36 @@ TEST(Calculate, WarningTextsAreInTheEightBitCodePage) {
               WarningText(Outcome::kMalformed));
     EXPECT_TRUE(WarningText(Outcome::kComputed).empty());
     EXPECT_TRUE(WarningText(Outcome::kOverflow).empty());
+}
+
+// What every front end shows for each outcome: the word, the message in
+// UTF-8 and the box, looked up by the outcome, and the outcome found again
+// at its code.
+TEST(OutcomeTable, GivesEachOutcomeItsWordMessageAndBox) {
+    struct Case {
+        Outcome outcome;
+        std::size_t code;
+        std::string_view word;
+        std::string_view utf8;
+        OutcomeBox box;
+    };
+    const Case cases[] = {
+        {Outcome::kComputed, 0, "ok", "", OutcomeBox::kNone},
+        {Outcome::kEmpty, 1, "empty", "Inserire la velocit\xC3\xA0 del vento in km/h", OutcomeBox::kWarning},
+        {Outcome::kMalformed, 2, "malformed", "Inserire in modo corretto la velocit\xC3\xA0 del vento in km/h",
+         OutcomeBox::kWarning},
+        {Outcome::kOverflow, 3, "overflow", "Floating point overflow", OutcomeBox::kError},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.word));
+        EXPECT_EQ(OutcomeCode(c.outcome), c.code);
+        EXPECT_EQ(kOutcomeTable.at(c.code).outcome, c.outcome);
+        EXPECT_EQ(OutcomeWord(c.outcome), c.word);
+        EXPECT_EQ(OutcomeMessageUtf8(c.outcome), c.utf8);
+        EXPECT_EQ(OutcomeOf(c.outcome).box, c.box);
+    }
+    // The overflow's message is the error's own.
+    EXPECT_EQ(OutcomeMessage(Outcome::kOverflow), EOverflow().what());
 }
 
 TEST(CalculateInto, WritesWhatCalculateGivesIntoReusedStrings) {

@@ -171,8 +171,8 @@
         if (result.day !== null) edit3.value = result.day;
         if (result.year !== null) edit4.value = result.year;
         const results = spokenResults([result.power, result.day, result.year]);
-        if (result.outcome === "overflow") {
-            report("Floating point overflow", "en", results);
+        if (result.error !== null) {
+            report(result.error, "en", results);
         } else if (result.warning !== null) {
             showBox(warningBox, result.warning);
         } else {

@@ -6,15 +6,13 @@
 (function (root) {
     const encoder = new TextEncoder();
 
-    // The outcomes, in the module's numbering.
-    const OUTCOMES = ["computed", "empty", "malformed", "overflow"];
-
     /// Wraps an instantiated module. calculate(speed) runs one press on the
-    /// speed text and returns {outcome, power, day, year, warning}: outcome
-    /// is "computed", "empty", "malformed" or "overflow"; each text is a
-    /// string, or null when the press did not produce it.
-    /// Example: calculate("36") gives {outcome: "computed", power: "0.50",
-    /// day: "12.00", year: "4380.00", warning: null}.
+    /// speed text and returns {outcome, power, day, year, warning, error}:
+    /// outcome is the outcome's word, from the module's outcome table; each
+    /// other text is a string, or null when the press did not produce it
+    /// (warning for the warning box, error for the error box).
+    /// Example: calculate("36") gives {outcome: "ok", power: "0.50",
+    /// day: "12.00", year: "4380.00", warning: null, error: null}.
     function wrap(module) {
         const text = (which) => {
             const pointer = module._eolica_text(which);
@@ -29,9 +27,9 @@
                 if (pointer === 0) throw new RangeError("Out of memory");
                 try {
                     module.HEAPU8.set(bytes, pointer);
-                    const outcome = module._eolica_calculate(pointer, bytes.length);
-                    return {outcome: OUTCOMES[outcome], power: text(0), day: text(1), year: text(2),
-                            warning: text(3)};
+                    module._eolica_calculate(pointer, bytes.length);
+                    return {outcome: text(5), power: text(0), day: text(1), year: text(2),
+                            warning: text(3), error: text(4)};
                 } finally {
                     module._free(pointer);
                 }

@@ -32,7 +32,8 @@ before(async () => {
 // The same form as raw-results.cpp writes.
 function rawLine(result) {
     const quoted = (text) => (text === null ? "-" : `"${text}"`);
-    return [result.outcome, quoted(result.power), quoted(result.day), quoted(result.year), quoted(result.warning)].join("\t");
+    return [result.outcome, quoted(result.power), quoted(result.day), quoted(result.year), quoted(result.warning),
+            quoted(result.error)].join("\t");
 }
 
 // RFC 4180 rows: fields in double quotes may hold commas and doubled quotes.
@@ -89,6 +90,7 @@ describe("the WebAssembly calculation on the varied speeds", () => {
         };
         const speed = column("speed_kmh");
         const results = ["power_kw", "energy_day_kwh", "energy_year_kwh"].map(column);
+        const status = column("status");
         assert.equal(rows.length, lines.length);
         const unblank = (text) => (text ?? "").replace(/^ /, "");
         rows.forEach((row, i) => {
@@ -99,6 +101,8 @@ describe("the WebAssembly calculation on the varied speeds", () => {
             const result = calculator.calculate(lines[i]);
             const ours = [result.power, result.day, result.year].map(unblank);
             assert.deepEqual(ours, results.map((at) => unblank(row[at])), `speed ${JSON.stringify(lines[i])}`);
+            // The page's outcome is the batch command's status word.
+            assert.equal(result.outcome, row[status], `speed ${JSON.stringify(lines[i])}`);
         });
     });
 });
