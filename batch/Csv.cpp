@@ -24,13 +24,27 @@ void AppendCsvField(std::string& out, std::string_view field) {
         out.append(field);
         return;
     }
-    out.push_back('"');
-    for (const char c : field) {
-        if (c == '"') out.push_back('"');
-        out.push_back(c);
-    }
-    out.push_back('"');
+    OpenCsvField(out, false);
+    AppendToCsvField(out, field);
+    CloseCsvField(out);
 }
+
+void OpenCsvField(std::string& out, bool guarded) {
+    out.push_back('"');
+    if (guarded) out.push_back(kFormulaGuard);
+}
+
+void AppendToCsvField(std::string& out, std::string_view piece) {
+    // The runs between quotes go in whole.
+    for (std::size_t quote = piece.find('"'); quote != std::string_view::npos; quote = piece.find('"')) {
+        out.append(piece.substr(0, quote + 1));
+        out.push_back('"');
+        piece.remove_prefix(quote + 1);
+    }
+    out.append(piece);
+}
+
+void CloseCsvField(std::string& out) { out.push_back('"'); }
 
 void AppendCsvRow(std::string& out, std::initializer_list<std::string_view> fields) {
     bool first = true;

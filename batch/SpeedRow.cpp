@@ -17,21 +17,20 @@ void MakeNumber(std::string& field) {
     if (!field.empty() && field.front() == ' ') field.erase(0, 1);
 }
 
-// Whether the echo of a line gets the apostrophe: a text that is not a
-// number (malformed, or overflowing as it was read after its syntax failed)
-// and starts as a formula. A number is never changed, whatever its outcome.
-bool NeedsApostrophe(std::string_view line, Outcome outcome) {
-    if (line.empty() || !StartsLikeFormula(line.front())) return false;
+// Whether the line is a number, as far as the apostrophe goes: a text that
+// is malformed, or overflowing as it was read after its syntax failed, is
+// not; any other outcome's is (or is empty).
+bool IsNumberForGuard(std::string_view line, Outcome outcome) {
     switch (outcome) {
         case Outcome::kMalformed:
-            return true;
+            return false;
         case Outcome::kOverflow:
-            return !IsNumberText(line);
+            return IsNumberText(line);
         case Outcome::kComputed:
         case Outcome::kEmpty:
             break;
     }
-    return false;
+    return true;
 }
 
 // The fields after the speed, from the comma that ends it to the LF,
@@ -92,7 +91,7 @@ void CalculateSpeedRow(std::string_view line, SpeedRow& row) {
         row.speed.assign(line);
     } else {
         row.speed.clear();
-        if (NeedsApostrophe(line, outcome)) row.speed.push_back('\'');
+        if (NeedsFormulaGuard(line, IsNumberForGuard(line, outcome))) row.speed.push_back(kFormulaGuard);
         Utf8Echo echo;
         echo.Append(row.speed, line);
         echo.Finish(row.speed);
@@ -116,29 +115,34 @@ void AppendSpeedRow(std::string& out, const SpeedRow& row) {
 
 void StreamedSpeedRow::Start(std::string& out, std::string_view firstPiece) {
     scanner_.Reset();
-    echo_ = Utf8Echo(true);
+    echo_ = Utf8Echo();
     scanner_.Feed(firstPiece);
-    out.push_back('"');
-    // A line that starts with "=", "@", a tab or a CR is never a number; one
-    // that starts with a sign is a number only while the syntax holds.
-    const char first = firstPiece.front();
-    const bool sign = first == '+' || first == '-';
-    if (StartsLikeFormula(first) && (!sign || scanner_.Failed())) out.push_back('\'');
-    echo_.Append(out, firstPiece);
+    // A line that starts like a formula gets the apostrophe when its first
+    // piece has already left the number syntax.
+    OpenCsvField(out, NeedsFormulaGuard(firstPiece, !scanner_.Failed()));
+    Echo(out, firstPiece);
 }
 
 void StreamedSpeedRow::Continue(std::string& out, std::string_view piece) {
     scanner_.Feed(piece);
-    echo_.Append(out, piece);
+    Echo(out, piece);
 }
 
 void StreamedSpeedRow::End(std::string& out) {
-    echo_.Finish(out);
-    out.push_back('"');
+    echoed_.clear();
+    echo_.Finish(echoed_);
+    AppendToCsvField(out, echoed_);
+    CloseCsvField(out);
     scanner_.Finish();
     SpeedRow row;
     CalculateResults(scanner_.CalculationText(), row);
     AppendResultFields(out, {}, row);
+}
+
+void StreamedSpeedRow::Echo(std::string& out, std::string_view piece) {
+    echoed_.clear();
+    echo_.Append(echoed_, piece);
+    AppendToCsvField(out, echoed_);
 }
 
 }  // namespace eolica::batch

@@ -95,8 +95,12 @@ public:
     void End(std::string& out);
 
 private:
+    // Appends the piece's echo to the open speed field.
+    void Echo(std::string& out, std::string_view piece);
+
     NumberScanner scanner_;
-    Utf8Echo echo_{true};
+    Utf8Echo echo_;
+    std::string echoed_;  // one piece's echo, before it is quoted
 };
 
 }  // namespace eolica::batch

@@ -67,7 +67,6 @@ void Utf8Echo::Append(std::string& out, std::string_view bytes) {
         if (c == 0) {
             out.append(kReplacement);
         } else {
-            if (c == '"' && doubleQuotes_) out.push_back('"');
             out.push_back(static_cast<char>(c));
         }
         ++i;

@@ -10,14 +10,11 @@ namespace eolica::batch {
 /// Copies bytes to UTF-8 output, in pieces of any size: each well-formed
 /// UTF-8 character passes as it is, and each byte that is not part of one,
 /// and each NUL, becomes U+FFFD (a character split between two pieces is
-/// still one character). Optionally doubles each double quote, for a field
-/// written inside quotes.
+/// still one character).
 ///
 /// Example: "3\xFF" then "6\0\xC3" then "\xA0" give "3\uFFFD6\uFFFDà".
 class Utf8Echo {
 public:
-    explicit Utf8Echo(bool doubleQuotes = false) : doubleQuotes_(doubleQuotes) {}
-
     /// Appends the echo of the next bytes to out. The last bytes of an
     /// unfinished character are kept until the next call or Finish().
     void Append(std::string& out, std::string_view bytes);
@@ -28,7 +25,6 @@ public:
 private:
     void AppendHeld(std::string& out, std::string_view& bytes);
 
-    bool doubleQuotes_;
     unsigned char held_[4] = {};
     std::size_t heldCount_ = 0;
 };

@@ -60,6 +60,48 @@ TEST(CsvField, IsQuotedOnlyWhenItMustBe) {
     }
 }
 
+// A field too long to hold: quoted whatever its text, each quote doubled
+// wherever the pieces cut it, the guard first when asked for.
+TEST(CsvField, WrittenInPiecesIsAlwaysQuotedWithItsQuotesDoubled) {
+    const struct {
+        std::vector<std::string> pieces;
+        bool guarded;
+        std::string written;
+    } cases[] = {
+        {{"36"}, false, "\"36\""},
+        {{}, false, "\"\""},
+        {{"\"3\"\""}, false, "\"\"\"3\"\"\"\"\""},
+        {{"\"", "\"", ""}, false, "\"\"\"\"\"\""},
+        {{"=\"A", "1\""}, true, "\"'=\"\"A1\"\"\""},
+        {{"a,b", "\n"}, false, "\"a,b\n\""},
+        {{"-"}, true, "\"'-\""},
+    };
+    for (const auto& c : cases) {
+        std::string out = "x";
+        OpenCsvField(out, c.guarded);
+        for (const std::string& piece : c.pieces) AppendToCsvField(out, piece);
+        CloseCsvField(out);
+        EXPECT_EQ(out, "x" + c.written) << c.written;
+    }
+}
+
+TEST(CsvField, GuardsTextsThatAreNoNumberAndStartLikeFormulas) {
+    const struct {
+        std::string text;
+        bool number;
+        bool guarded;
+    } cases[] = {
+        {"=1+1", false, true}, {"+x", false, true}, {"-", false, true},    {"@A", false, true},
+        {"\t5", false, true},  {"\r5", false, true}, {"-1", true, false},  {"+5", true, false},
+        {" =1", false, false}, {"x=", false, false}, {"", false, false},   {"'=", false, false},
+        {"%1", false, false},  {"5=", false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(NeedsFormulaGuard(c.text, c.number), c.guarded) << c.text << " " << c.number;
+    }
+    EXPECT_EQ(kFormulaGuard, '\'');
+}
+
 TEST(CsvRow, JoinsFieldsWithCommasAndEndsWithLf) {
     std::string out;
     AppendCsvRow(out, {"36", "0.50", "12.00", "4380.00", ""});
@@ -210,10 +252,6 @@ TEST(Utf8Echo, ReplacesEachBadByteAndNulWhateverThePieces) {
             EXPECT_EQ(SanitizeUtf8(c.bytes), c.echo);
         }
     }
-    std::string quoted;
-    Utf8Echo doubling(true);
-    doubling.Append(quoted, "\"3\"\"");
-    EXPECT_EQ(quoted, "\"\"3\"\"\"\"");
 }
 
 TEST(SpeedRow, HoldsWhatThePressWrote) {
