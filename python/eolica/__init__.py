@@ -188,7 +188,7 @@ def _refuse_what_is_not_a_column(speeds, caller):
     elif dask_array is not None and isinstance(speeds, dask_array.Array):
         what = "a Dask array: pass a Dask Series, e.g. dask.dataframe.from_dask_array(x)"
     elif isinstance(speeds, collections.abc.Mapping):
-        what = ("a dict" if isinstance(speeds, dict) else f"a mapping ({_type_name(speeds)})") + (
+        what = ("a dict" if type(speeds) is dict else f"a mapping ({_type_name(speeds)})") + (
             ": pass its speeds as a list, an array or a Series, e.g. list(speeds.values())")
     elif isinstance(speeds, collections.abc.Set) and not isinstance(speeds, collections.abc.KeysView):
         what = (f"a {_type_name(speeds)}" if isinstance(speeds, (set, frozenset))
