@@ -49,6 +49,8 @@ setup(
     license="MIT",
     packages=["eolica"],
     package_dir={"eolica": str(ROOT / "python" / "eolica")},
+    # The typing stubs and their marker.
+    package_data={"eolica": ["*.pyi", "py.typed"]},
     ext_modules=[Extension("eolica._core", sources=[])],
     cmdclass={"build_ext": CMakeBuild},
     python_requires=">=3.9",
