@@ -21,6 +21,10 @@ constexpr std::string_view kUsageStart =
 
 // The options and the exit status.
 constexpr std::string_view kUsageOptions =
+    "  --column NAME, --column N\n"
+    "             read each FILE as CSV with a header row, the speeds in its\n"
+    "             column NAME (or the Nth, from 1); each row is the FILE's own\n"
+    "             fields, then the result columns\n"
     "  --bom      start the output with a UTF-8 byte-order mark, so that a\n"
     "             spreadsheet opening the file reads its accented letters\n"
     "  --quiet    no progress line on a terminal\n"
@@ -29,8 +33,9 @@ constexpr std::string_view kUsageOptions =
     "  --         end of options: every later argument is a FILE\n"
     "\n"
     "Exit status: 0 when every line was processed, whatever its outcome;\n"
-    "1 when a FILE could not be read (the others are still processed), the\n"
-    "output could not be written, or memory ran out; 2 for wrong arguments.\n";
+    "1 when a FILE could not be read or, with --column, its header is not\n"
+    "usable (the others are still processed), the output could not be\n"
+    "written, or memory ran out; 2 for wrong arguments.\n";
 
 // The names as a list: "a, b, c or d".
 template <class Names>
@@ -73,8 +78,26 @@ std::string Usage() {
 CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
     CommandLine command;
     bool options = true;
-    for (const std::string_view arg : args) {
-        if (options && arg == "--") {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        if (options && (arg == "--column" || arg.starts_with("--column="))) {
+            if (arg == "--column" && i + 1 == args.size()) {
+                command.action = CommandLine::Action::kUsageError;
+                command.badOption = std::string(arg);
+                command.missingValue = true;
+                command.files.clear();
+                return command;
+            }
+            const std::string_view value = arg == "--column" ? args[++i] : arg.substr(9);
+            command.column = CsvColumn::FromArgument(value);
+            if (!command.column) {
+                command.action = CommandLine::Action::kUsageError;
+                command.badOption = "--column";
+                command.badValue = std::string(value);
+                command.files.clear();
+                return command;
+            }
+        } else if (options && arg == "--") {
             options = false;
         } else if (options && arg == "--quiet") {
             command.quiet = true;

@@ -2,9 +2,12 @@
 // The batch command's arguments: what it is asked to do, on which inputs.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "CsvRows.h"
 
 namespace eolica::batch {
 
@@ -18,14 +21,24 @@ struct CommandLine {
     bool quiet = false;
     /// --bom: the output starts with a UTF-8 byte-order mark.
     bool byteOrderMark = false;
-    /// For kUsageError: the unknown option.
+    /// --column NAME|N: the inputs are CSV with a header, the speeds in
+    /// that column; none for one speed per line.
+    std::optional<CsvColumn> column;
+    /// For kUsageError: the unknown option, or the option whose value is
+    /// missing or wrong.
     std::string badOption;
+    /// For kUsageError: badOption needs a value that is missing.
+    bool missingValue = false;
+    /// For kUsageError: badOption's value, which it cannot take.
+    std::string badValue;
 };
 
 /// Reads the arguments (without the program name), each in UTF-8.
 /// "--help" (or "/?") and "--version" ask for the usage and the version;
 /// "--quiet" turns the progress display off; "--bom" puts a byte-order mark
-/// before the output; "--" ends the options, so every later argument is a
+/// before the output; "--column NAME", "--column=NAME" (or a number from
+/// 1 instead of NAME) read each input as CSV with that speed column (the
+/// last one counts; a value missing, empty or 0 is a usage error); "--" ends the options, so every later argument is a
 /// file; a lone "-" is standard input; any other argument starting with "-"
 /// before "--" is an unknown option. The first of --help, /?, --version and
 /// an unknown option decides.

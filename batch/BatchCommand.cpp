@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "Input.h"
@@ -20,9 +21,14 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // Reads one input to its end, writing a row for each line. Returns 0, or
 // the error that stopped the reading.
 int ProcessInput(InputReader& reader, std::vector<char>& buffer, RowFeeder& rows, TextOutput& output,
-                 Progress& progress, std::int64_t size) {
+                 Progress& progress, std::int64_t size, const std::optional<CsvColumn>& column,
+                 std::string_view name) {
     InputDecoder decoder(reader.Form());
-    rows.StartInput();
+    if (column) {
+        rows.StartCsvInput(*column, std::string(name));
+    } else {
+        rows.StartInput();
+    }
     std::int64_t bytesRead = 0;
     for (;;) {
         int error = 0;
@@ -65,9 +71,10 @@ int Run(const CommandLine& command, int standardInput, std::FILE* out, std::FILE
     int status = kExitSuccess;
     try {
         if (command.byteOrderMark) output.Write(kByteOrderMark);
-        output.Write(kCsvHeader);
+        // A CSV input's header heads the output, with the result columns.
+        if (!command.column) output.Write(kCsvHeader);
         std::vector<char> buffer(std::clamp<std::size_t>(parallelism.readSize, 1, std::size_t{1} << 24));
-        RowFeeder rows(output, parallelism);
+        RowFeeder rows(output, parallelism, err);
         for (const std::string& file : command.files) {
             const bool isStandardInput = file == "-";
             const std::string_view name = isStandardInput ? "standard input" : std::string_view(file);
@@ -86,7 +93,10 @@ int Run(const CommandLine& command, int standardInput, std::FILE* out, std::FILE
             }
             const std::int64_t size = RegularFileSize(fd);
             progress.StartInput(size);
-            error = ProcessInput(reader, buffer, rows, output, progress, size);
+            const std::string quotedName = isStandardInput ? std::string(name) : "'" + file + "'";
+            error = ProcessInput(reader, buffer, rows, output, progress, size, command.column, quotedName);
+            // A CSV input whose header failed its check was reported.
+            if (rows.InputRejected()) status = kExitFailure;
             if (!isStandardInput) CloseInput(fd);
             if (error != 0) {
                 progress.Erase();
@@ -129,7 +139,14 @@ int RunBatch(const std::vector<std::string_view>& args, int standardInput, std::
             case CommandLine::Action::kVersion:
                 return WriteAll(std::string(kProgram) + " " + kVersion + "\n", out, err);
             case CommandLine::Action::kUsageError: {
-                Report(err, "unknown option '" + command.badOption + "'");
+                if (command.missingValue) {
+                    Report(err, "option '" + command.badOption + "' needs a value");
+                } else if (!command.badValue.empty() || command.badOption == "--column") {
+                    Report(err, "'" + command.badValue + "' is not a column: " + command.badOption +
+                                    " takes a name or a number from 1");
+                } else {
+                    Report(err, "unknown option '" + command.badOption + "'");
+                }
                 TextOutput errors(err);
                 errors.Write("Try '" + std::string(kProgram) + " --help'.\n");
                 errors.Flush();

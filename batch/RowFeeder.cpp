@@ -23,8 +23,8 @@ unsigned ThreadsFor(const Parallelism& parallelism) {
 
 }  // namespace
 
-RowFeeder::RowFeeder(TextOutput& output, const Parallelism& parallelism)
-    : output_(output), parallelism_(parallelism) {}
+RowFeeder::RowFeeder(TextOutput& output, const Parallelism& parallelism, std::FILE* messages)
+    : output_(output), parallelism_(parallelism), messageStream_(messages) {}
 
 RowFeeder::~RowFeeder() {
     for (const auto& chunk : inFlight_) workers_->Finished(*chunk, true);
@@ -33,10 +33,19 @@ RowFeeder::~RowFeeder() {
 void RowFeeder::StartInput() {
     mode_ = Mode::kHere;
     taken_ = false;
+    column_ = nullptr;
+}
+
+void RowFeeder::StartCsvInput(const CsvColumn& column, std::string name) {
+    StartInput();
+    column_ = &column;
+    inputName_ = std::move(name);
+    csvReader_ = CsvReader();
+    csvHere_.ExpectHeader(&column, &firstHeader_);
 }
 
 void RowFeeder::SpreadIfLarge(std::int64_t size, std::int64_t bytesRead) {
-    if (mode_ != Mode::kHere) return;
+    if (mode_ != Mode::kHere || InputRejected()) return;
     if (size < parallelism_.threshold && bytesRead < parallelism_.threshold) return;
     if (!workersTried_) {
         workersTried_ = true;
@@ -47,19 +56,34 @@ void RowFeeder::SpreadIfLarge(std::int64_t size, std::int64_t bytesRead) {
     chunkSize_ = std::clamp<std::size_t>(parallelism_.chunkSize, 1, LineSplitter::kDefaultHoldLimit);
     maxInFlight_ = std::size_t{workers_->Count()} + 2;
     if (!current_) current_ = NewChunk();
-    // Spread in the middle of the input, the line under way ends here.
-    mode_ = taken_ ? Mode::kToLineEnd : Mode::kChunks;
+    // Spread in the middle of the input, the line under way ends here; a
+    // CSV input's header is read here.
+    const bool headerToRead = column_ != nullptr && !csvHere_.HeaderRead();
+    if (taken_ || headerToRead) {
+        mode_ = Mode::kToLineEnd;
+    } else {
+        mode_ = Mode::kChunks;
+        if (column_ != nullptr) StartCsvChunks();
+    }
 }
 
 void RowFeeder::Take(std::string_view text) {
     if (!text.empty()) taken_ = true;
     while (!text.empty()) {
+        // A CSV input whose header failed gives no rows.
+        if (InputRejected()) return;
         switch (mode_) {
             case Mode::kHere:
                 FeedHere(text);
                 return;
             case Mode::kToLineEnd: {
-                const std::size_t end = text.find('\n');
+                std::size_t end = 0;
+                if (column_ != nullptr) {
+                    CsvScan scan{csvReader_.State()};
+                    end = FindCsvRecordEnd(text, 0, scan);
+                } else {
+                    end = text.find('\n');
+                }
                 if (end == std::string_view::npos) {
                     FeedHere(text);
                     return;
@@ -67,17 +91,31 @@ void RowFeeder::Take(std::string_view text) {
                 FeedHere(text.substr(0, end + 1));
                 text.remove_prefix(end + 1);
                 mode_ = Mode::kChunks;
+                if (column_ != nullptr) StartCsvChunks();
                 break;
             }
             case Mode::kChunks:
-                text = AddToChunk(text);
+                text = column_ != nullptr ? AddCsvToChunk(text) : AddToChunk(text);
                 break;
         }
     }
 }
 
 void RowFeeder::WriteRows(bool waitForAll) {
-    if (waitForAll && mode_ == Mode::kChunks) {
+    if (waitForAll && mode_ == Mode::kChunks && column_ != nullptr) {
+        if (lastEnd_ > 0) {
+            std::string& input = current_->input;
+            const CsvState state = scanState_;
+            const std::uint64_t linesAfter = chunkLines_ - linesAtLastEnd_;
+            carry_.assign(input, lastEnd_);
+            input.resize(lastEnd_);
+            chunkLines_ = linesAtLastEnd_;
+            SubmitCsv();
+            current_->input = carry_;
+            scanState_ = state;
+            chunkLines_ = linesAfter;
+        }
+    } else if (waitForAll && mode_ == Mode::kChunks) {
         std::string& input = current_->input;
         const std::size_t last = input.rfind('\n');
         if (last != std::string::npos) {
@@ -91,22 +129,44 @@ void RowFeeder::WriteRows(bool waitForAll) {
 }
 
 void RowFeeder::EndInput() {
-    if (mode_ == Mode::kChunks && !current_->input.empty()) Submit();
+    if (mode_ == Mode::kChunks && !current_->input.empty()) {
+        if (column_ != nullptr) {
+            SubmitCsv();
+        } else {
+            Submit();
+        }
+    }
     WriteChunks(true);
-    splitter_.Finish(here_);
+    if (column_ != nullptr) {
+        csvReader_.Finish(csvHere_);
+    } else {
+        splitter_.Finish(here_);
+    }
     WriteHere();
     mode_ = Mode::kHere;
 }
 
 void RowFeeder::AbandonInput() {
-    if (mode_ == Mode::kChunks) {
+    if (mode_ == Mode::kChunks && column_ != nullptr) {
+        current_->input.resize(lastEnd_);
+        chunkLines_ = linesAtLastEnd_;
+        if (!current_->input.empty()) {
+            SubmitCsv();
+        } else {
+            StartCsvChunks();
+        }
+    } else if (mode_ == Mode::kChunks) {
         std::string& input = current_->input;
         const std::size_t last = input.rfind('\n');
         input.resize(last == std::string::npos ? 0 : last + 1);
         if (!input.empty()) Submit();
     }
     WriteChunks(true);
-    splitter_.Abandon(here_);
+    if (column_ != nullptr) {
+        csvReader_.Abandon(csvHere_);
+    } else {
+        splitter_.Abandon(here_);
+    }
     WriteHere();
     mode_ = Mode::kHere;
 }
@@ -115,7 +175,11 @@ void RowFeeder::AbandonInput() {
 void RowFeeder::FeedHere(std::string_view text) {
     while (!text.empty()) {
         const std::string_view slice = text.substr(0, kHereSlice);
-        splitter_.Feed(slice, here_);
+        if (column_ != nullptr) {
+            csvReader_.Feed(slice, csvHere_);
+        } else {
+            splitter_.Feed(slice, here_);
+        }
         WriteHere();
         text.remove_prefix(slice.size());
     }
@@ -124,6 +188,90 @@ void RowFeeder::FeedHere(std::string_view text) {
 void RowFeeder::WriteHere() {
     output_.Write(rows_);
     rows_.clear();
+    if (!messages_.empty()) WriteMessages(messages_);
+}
+
+// Each message about a CSV input's records, after the input's name.
+void RowFeeder::WriteMessages(std::string& messages) {
+    if (messageStream_ != nullptr) {
+        output_.Flush();
+        std::string_view rest = messages;
+        while (!rest.empty()) {
+            const std::size_t end = rest.find('\n');
+            Report(messageStream_, inputName_ + " " + std::string(rest.substr(0, end)));
+            rest.remove_prefix(end + 1);
+        }
+    }
+    messages.clear();
+}
+
+// The first chunk of a CSV input's records, after its header or a record
+// too long for a chunk.
+void RowFeeder::StartCsvChunks() {
+    scanState_ = CsvState::kFieldStart;
+    chunkLine_ = csvReader_.Line();
+    chunkLines_ = 0;
+    lastEnd_ = 0;
+    linesAtLastEnd_ = 0;
+}
+
+// Hands the current chunk of a CSV input, which ends at a record end (or
+// at the input's end), to the workers.
+void RowFeeder::SubmitCsv() {
+    current_->csv = true;
+    current_->layout = csvHere_.Layout();
+    current_->firstLine = chunkLine_;
+    const std::uint64_t next = chunkLine_ + chunkLines_;
+    Submit();
+    StartCsvChunks();
+    chunkLine_ = next;
+}
+
+// AddToChunk for a CSV input: the chunk ends at a record end found by the
+// quote state. Returns what belongs after the chunk.
+std::string_view RowFeeder::AddCsvToChunk(std::string_view text) {
+    std::string& input = current_->input;
+    // As for lines: the chunk ends at the first record end from chunkSize_ - 1 on.
+    const std::size_t from = input.size() + 1 >= chunkSize_ ? 0 : chunkSize_ - 1 - input.size();
+    CsvScan scan{scanState_};
+    const std::size_t end = FindCsvRecordEnd(text, from, scan);
+    if (end != std::string_view::npos) {
+        input.append(text.substr(0, end + 1));
+        chunkLines_ += scan.lines;
+        SubmitCsv();
+        return text.substr(end + 1);
+    }
+    if (input.size() + text.size() <= 2 * chunkSize_) {
+        if (scan.lastEnd != std::string_view::npos) {
+            lastEnd_ = input.size() + scan.lastEnd;
+            linesAtLastEnd_ = chunkLines_ + scan.linesAtLastEnd;
+        }
+        input.append(text);
+        chunkLines_ += scan.lines;
+        scanState_ = scan.state;
+        return {};
+    }
+    // Too much without a record end where the chunk may end: the chunk ends
+    // at the last record end so far.
+    if (scan.lastEnd != std::string_view::npos) {
+        input.append(text.substr(0, scan.lastEnd));
+        chunkLines_ += scan.linesAtLastEnd;
+        SubmitCsv();
+        return text.substr(scan.lastEnd);
+    }
+    // The chunk's last record is longer than a chunk: the records before it
+    // go to the workers, the record to the reader here once their rows are
+    // written.
+    const std::uint64_t recordLine = chunkLine_ + linesAtLastEnd_;
+    carry_.assign(input, lastEnd_);
+    input.resize(lastEnd_);
+    chunkLines_ = linesAtLastEnd_;
+    if (!input.empty()) SubmitCsv();
+    WriteChunks(true);
+    csvReader_ = CsvReader(CsvReader::kDefaultHoldLimit, recordLine);
+    FeedHere(carry_);
+    mode_ = Mode::kToLineEnd;
+    return text;
 }
 
 // Adds text to the current chunk; returns what belongs after it.
@@ -187,6 +335,7 @@ void RowFeeder::WriteFront() {
     if (chunk->failure) std::rethrow_exception(chunk->failure);
     output_.Write(chunk->output);
     output_.Flush();
+    if (!chunk->messages.empty()) WriteMessages(chunk->messages);
     counted_ += chunk->rows;
     chunk->Clear();
     spare_.push_back(std::move(chunk));

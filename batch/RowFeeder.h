@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -13,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "CsvReader.h"
+#include "CsvRows.h"
 #include "LineSplitter.h"
 #include "Output.h"
 #include "RowWorkers.h"
@@ -55,9 +58,17 @@ struct Parallelism {
 /// Example: RowFeeder rows(output, Parallelism{}); rows.StartInput();
 /// rows.Take("36\n7"); rows.Take("2");
 /// rows.EndInput() write "36,0.50,12.00,4380.00,ok,\n" then the row of "72".
+///
+/// A CSV input (StartCsvInput) goes the same ways, cut into whole records
+/// instead of lines: where a record ends is found by the quote state
+/// (FindCsvRecordEnd), never by a bare LF, so that a quoted line break
+/// that straddles a chunk stays in its record. Its header is read on the
+/// calling thread; the messages about its records go to the message
+/// stream, in input order.
 class RowFeeder {
 public:
-    RowFeeder(TextOutput& output, const Parallelism& parallelism);
+    /// Messages about a CSV input's records go to messages (none when null).
+    RowFeeder(TextOutput& output, const Parallelism& parallelism, std::FILE* messages = nullptr);
     /// Chunks still with the workers (an error stopped the run) are waited
     /// for, and their rows dropped.
     ~RowFeeder();
@@ -66,6 +77,16 @@ public:
 
     /// A new input starts, on the calling thread.
     void StartInput();
+
+    /// A new CSV input starts, on the calling thread: its first record is
+    /// its header, which names its speed column (CsvRowWriter); name is how
+    /// messages call the input ("'a.csv'", "standard input"). The column
+    /// stays the caller's and must outlive the input.
+    void StartCsvInput(const CsvColumn& column, std::string name);
+
+    /// Whether the CSV input's header failed its check (then the input
+    /// gives no rows).
+    bool InputRejected() const { return column_ != nullptr && csvHere_.Rejected(); }
 
     /// Spreads the rest of the input over the workers, when it has reached
     /// the threshold: a regular file of size bytes (-1 for any other
@@ -89,7 +110,7 @@ public:
     void AbandonInput();
 
     /// The rows written so far.
-    std::uint64_t Rows() const { return here_.Rows() + counted_; }
+    std::uint64_t Rows() const { return here_.Rows() + csvHere_.Rows() + counted_; }
 
 private:
     enum class Mode { kHere, kToLineEnd, kChunks };
@@ -101,6 +122,10 @@ private:
     void WriteChunks(bool wait);
     void WriteFront();
     std::unique_ptr<RowChunk> NewChunk();
+    std::string_view AddCsvToChunk(std::string_view text);
+    void SubmitCsv();
+    void StartCsvChunks();
+    void WriteMessages(std::string& messages);
 
     TextOutput& output_;
     Parallelism parallelism_;
@@ -118,6 +143,23 @@ private:
     std::deque<std::unique_ptr<RowChunk>> inFlight_;    // with the workers, in input order
     std::vector<std::unique_ptr<RowChunk>> spare_;
     std::string carry_;  // the unfinished line of a chunk cut short
+
+    // A CSV input: null for lines.
+    const CsvColumn* column_ = nullptr;
+    std::FILE* messageStream_;
+    std::string inputName_;
+    std::string messages_;  // of the records read here, not yet written
+    std::optional<std::vector<std::string>> firstHeader_;
+    CsvReader csvReader_;
+    CsvRowWriter csvHere_{rows_, messages_, CsvLayout{}};
+    // The current chunk of a CSV input: the quote state at its end, the
+    // line its first record starts on, its LFs, and just past its last
+    // record end (0 for none) with the LFs up to there.
+    CsvState scanState_ = CsvState::kFieldStart;
+    std::uint64_t chunkLine_ = 1;
+    std::uint64_t chunkLines_ = 0;
+    std::size_t lastEnd_ = 0;
+    std::uint64_t linesAtLastEnd_ = 0;
 };
 
 }  // namespace eolica::batch

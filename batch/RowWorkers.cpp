@@ -9,6 +9,7 @@
 #include <new>
 #include <system_error>
 
+#include "CsvReader.h"
 #include "LineSplitter.h"
 
 namespace eolica::batch {
@@ -71,14 +72,22 @@ void RowWorkers::Work() {
             queue_.pop_front();
         }
         // Only this thread touches the chunk until it is marked done. Each
-        // chunk starts at the start of a line, so a splitter of its own
-        // gives the lines the input's splitter would.
+        // chunk starts at the start of a line (of a record), so a splitter
+        // (a reader) of its own gives the lines the input's would.
         try {
-            LineSplitter splitter;
-            RowAppender rows(chunk->output);
-            splitter.Feed(chunk->input, rows);
-            splitter.Finish(rows);
-            chunk->rows = rows.Rows();
+            if (chunk->csv) {
+                CsvReader reader(CsvReader::kDefaultHoldLimit, chunk->firstLine);
+                CsvRowWriter rows(chunk->output, chunk->messages, chunk->layout);
+                reader.Feed(chunk->input, rows);
+                reader.Finish(rows);
+                chunk->rows = rows.Rows();
+            } else {
+                LineSplitter splitter;
+                RowAppender rows(chunk->output);
+                splitter.Feed(chunk->input, rows);
+                splitter.Finish(rows);
+                chunk->rows = rows.Rows();
+            }
         } catch (...) {
             chunk->failure = std::current_exception();
         }

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "CsvRows.h"
 #include "SpeedRow.h"
 
 namespace eolica::batch {
@@ -51,13 +52,20 @@ private:
     std::uint64_t rows_ = 0;
 };
 
-/// Whole lines of an input and, once a worker is done with them, their rows.
+/// Whole lines (or CSV records) of an input and, once a worker is done
+/// with them, their rows.
 struct RowChunk {
-    /// Whole lines, each with its LF; only an input's last chunk may end
-    /// with a line without one.
+    /// Whole lines, each with its LF (or whole CSV records); only an input's
+    /// last chunk may end with one without.
     std::string input;
     std::string output;         ///< the rows of the lines, in order
     std::uint64_t rows = 0;     ///< how many
+    /// For a CSV input (--column): where its speeds are, the line its first
+    /// record starts on, and the messages about its records (CsvRowWriter).
+    bool csv = false;
+    CsvLayout layout;
+    std::uint64_t firstLine = 1;
+    std::string messages;
     std::exception_ptr failure; ///< what stopped the worker (out of memory), if anything
     bool done = false;          ///< guarded by the workers' lock
 
@@ -65,6 +73,7 @@ struct RowChunk {
     void Clear() {
         input.clear();
         output.clear();
+        messages.clear();
         rows = 0;
         failure = nullptr;
         done = false;

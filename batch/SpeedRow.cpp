@@ -69,8 +69,8 @@ void AppendResultFields(std::string& out, std::string_view speed, const SpeedRow
     out.append(text.data(), static_cast<std::size_t>(p - text.data()));
 }
 
-// Runs the press on text, its results and status into the row; returns
-// the outcome.
+}  // namespace
+
 Outcome CalculateResults(std::string_view text, SpeedRow& row) {
     const Outcome outcome = CalculateInto(text, row.power, row.day, row.year);
     MakeNumber(row.power);
@@ -81,7 +81,25 @@ Outcome CalculateResults(std::string_view text, SpeedRow& row) {
     return outcome;
 }
 
-}  // namespace
+bool NeedsFormulaGuard(std::string_view field) {
+    return !field.empty() && StartsLikeFormula(field.front()) && !IsNumberText(field);
+}
+
+void AppendResultColumns(std::string& out, const SpeedRow& row) {
+    for (const std::string_view field : {std::string_view(row.power), std::string_view(row.day),
+                                         std::string_view(row.year), row.status}) {
+        out.push_back(',');
+        out.append(field);
+    }
+    out.push_back(',');
+    AppendCsvField(out, row.message);
+}
+
+std::string_view ResultColumnsHeader() {
+    std::string_view names = kCsvHeader.substr(kCsvHeader.find(','));
+    names.remove_suffix(1);  // the LF
+    return names;
+}
 
 void CalculateSpeedRow(std::string_view line, SpeedRow& row) {
     const Outcome outcome = CalculateResults(line, row);

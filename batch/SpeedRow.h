@@ -58,6 +58,27 @@ struct SpeedRow {
 /// Example: Outcome::kComputed gives "ok".
 constexpr std::string_view StatusText(Outcome outcome) { return OutcomeWord(outcome); }
 
+/// Whether a field echoed to the CSV gets an apostrophe in front: a text
+/// that is not a number and starts as a spreadsheet formula does. Numbers
+/// such as "-1" or "+5" are never changed.
+/// Example: "=1+1", "-x" and "@a" do; "-1", "36" and "" do not.
+bool NeedsFormulaGuard(std::string_view field);
+
+/// Runs one press of "calcola" on text and fills the row's results, status
+/// and message (its speed is left as it is).
+/// Example: "72" gives {"4.00", "96.00", "35040.00", "ok", ""}.
+Outcome CalculateResults(std::string_view text, SpeedRow& row);
+
+/// Appends the row's fields after the speed, each after a comma, without
+/// an LF.
+/// Example: the results of "36" are appended as ",0.50,12.00,4380.00,ok,".
+void AppendResultColumns(std::string& out, const SpeedRow& row);
+
+/// The header's names of the result columns, each after a comma, without
+/// an LF: kCsvHeader without its speed column.
+/// Example: ",power_kw,energy_day_kwh,energy_year_kwh,status,message".
+std::string_view ResultColumnsHeader();
+
 /// Runs one press of "calcola" on a window whose speed field holds the
 /// line's bytes as they are and whose result fields start empty, and fills
 /// row (its texts' storage is reused). The results are written as numbers:

@@ -75,7 +75,8 @@ Outcome RunOnFile(const std::string& input, const Parallelism& parallelism) {
 #ifndef _WIN32
 // The same with standard input a pipe, written by another thread: an
 // input of unknown size, spread once it has delivered the threshold.
-Outcome RunOnPipe(const std::string& input, const Parallelism& parallelism) {
+Outcome RunOnPipe(const std::vector<std::string_view>& args, const std::string& input,
+                  const Parallelism& parallelism) {
     int fds[2];
     if (::pipe(fds) != 0) return {};
     std::thread writer([&input, fd = fds[1]] {
@@ -90,12 +91,16 @@ Outcome RunOnPipe(const std::string& input, const Parallelism& parallelism) {
     std::FILE* out = test_files::NewTempFile();
     std::FILE* err = test_files::NewTempFile();
     Outcome outcome;
-    outcome.status = RunBatch({}, fds[0], out, err, parallelism);
+    outcome.status = RunBatch(args, fds[0], out, err, parallelism);
     writer.join();
     ::close(fds[0]);
     outcome.out = ReadAll(out);
     outcome.err = ReadAll(err);
     return outcome;
+}
+
+Outcome RunOnPipe(const std::string& input, const Parallelism& parallelism) {
+    return RunOnPipe({}, input, parallelism);
 }
 #endif
 
@@ -421,6 +426,85 @@ TEST(Spread, StartsWorkersOnlyForLargeInputsAndOnlyOnTheProcessorsAllowed) {
     }
 }
 #endif
+
+// A CSV input (--column) whose records hold quoted commas, quotes and line
+// breaks, short and long rows, CR LF and LF: wherever a chunk or a read
+// ends, also inside a quoted field, the rows and the messages naming the
+// short rows' lines are those of one thread.
+std::string MastExport(int records) {
+    std::string text = "timestamp,speed_kmh,\"note\"\r\n";
+    for (int i = 0; i < records; ++i) {
+        const int k = (i * 7919) % 20000;
+        text += "2024-01-" + std::to_string(1 + i % 28) + ",";
+        switch (i % 7) {
+            case 0: text += std::to_string(k % 200) + ",ok\r\n"; break;
+            case 1: text += "\"" + std::to_string(k % 150) + "." + std::to_string(k % 10) + "\",\"a, \"\"b\"\"\"\n"; break;
+            case 2: text += std::to_string(k % 180) + ",\"two\r\nlines,\n\"\"and\"\" three\"\r\n"; break;
+            case 3: text += "\"7,5\"\n"; break;  // a short row
+            case 4: text += "=1+1,\"" + std::string(static_cast<std::size_t>(k % 40), '\n') + "\"\n"; break;
+            case 5: text += "-" + std::to_string(k % 90) + ",x,extra\n"; break;
+            default: text += " " + std::to_string(k % 120) + ".,\"\"\n"; break;
+        }
+    }
+    return text;
+}
+
+TEST(Spread, CsvInputsGiveTheBytesOfOneThreadWhereverChunksAndReadsEnd) {
+    const std::vector<std::string_view> args = {"--column", "speed_kmh"};
+    const struct {
+        const char* name;
+        std::string input;
+    } inputs[] = {
+        {"a small export", MastExport(40)},
+        {"a field longer than a small chunk",
+         "speed_kmh,x\n36,\"" + std::string(300, '\n') + "\"\n\"" + std::string(250, '7') + "\",a\n72,b\n"},
+        {"a quote never closed", MastExport(10) + "36,\"open,\n72\n"},
+    };
+    const std::size_t readSizes[] = {1, 3, 64 * 1024};
+    const std::size_t chunkSizes[] = {1, 2, 5, 64};
+    const std::int64_t thresholds[] = {0, 7, 200};
+    for (const auto& c : inputs) {
+        const Outcome alone = RunOnFile(args, c.input, kAlone);
+        ASSERT_EQ(alone.status, kExitSuccess) << c.name;
+        for (const std::size_t readSize : readSizes) {
+            for (const std::size_t chunkSize : chunkSizes) {
+                for (const std::int64_t threshold : thresholds) {
+                    const auto odd = (readSize + chunkSize + static_cast<std::size_t>(threshold)) % 2;
+                    const Parallelism p{.threads = 2 + static_cast<unsigned>(odd),
+                                        .threshold = threshold,
+                                        .chunkSize = chunkSize,
+                                        .readSize = readSize};
+                    EXPECT_EQ(RunOnFile(args, c.input, p), alone) << c.name << "; " << Describe(p);
+#ifndef _WIN32
+                    EXPECT_EQ(RunOnPipe(args, c.input, p), alone) << c.name << "; pipe, " << Describe(p);
+#endif
+                }
+            }
+        }
+    }
+}
+
+TEST(Spread, LargeCsvInputsGiveTheBytesOfOneThread) {
+    const std::vector<std::string_view> args = {"--column", "2"};
+    // A field over 1 MiB streams between rows the workers computed; so does
+    // a speed over 1 MiB, and its results come from the whole of it.
+    const std::string input = MastExport(30000) + "1,\"" + std::string(1'200'000, '\n') + "\"\r\n" +
+                              "2,-" + std::string(1'100'000, '0') + "36,x\n" + MastExport(3000).substr(30);
+    const Outcome alone = RunOnFile(args, input, kAlone);
+    ASSERT_EQ(alone.status, kExitSuccess);
+    ASSERT_NE(alone.out.find("\n2,\"-000"), std::string::npos);
+    const Parallelism ways[] = {
+        {.threads = 2, .threshold = 0},
+        {.threads = 3, .threshold = 0, .chunkSize = 1000, .readSize = 4093},
+        {.threads = 2, .threshold = 100'000, .chunkSize = 4096, .readSize = 1000},
+    };
+    for (const Parallelism& p : ways) {
+        EXPECT_TRUE(RunOnFile(args, input, p) == alone) << Describe(p);
+#ifndef _WIN32
+        EXPECT_TRUE(RunOnPipe(args, input, p) == alone) << "pipe, " << Describe(p);
+#endif
+    }
+}
 
 }  // namespace
 }  // namespace eolica::batch
