@@ -33,7 +33,7 @@ bool IsResultColumn(std::string_view name) {
 // Appends a held field as echoed: UTF-8, the formula guard, quoted where needed.
 void AppendEchoedField(std::string& out, std::string& echo, std::string_view field) {
     echo.clear();
-    if (NeedsFormulaGuard(field)) echo.push_back('\'');
+    if (NeedsFormulaGuard(field, IsNumberText(field))) echo.push_back(kFormulaGuard);
     Utf8Echo utf8;
     utf8.Append(echo, field);
     utf8.Finish(echo);
@@ -111,6 +111,13 @@ void CsvRowWriter::StartField() {
     if (index_ > 0) row_.push_back(',');
 }
 
+// A piece of a long field, as echoed, inside its quotes.
+void CsvRowWriter::EchoPiece(std::string_view piece) {
+    echo_.clear();
+    longEcho_.Append(echo_, piece);
+    AppendToCsvField(row_, echo_);
+}
+
 // A row longer than the hold limit goes out as it grows.
 void CsvRowWriter::Spill() {
     if (row_.size() <= holdLimit_) return;
@@ -143,22 +150,19 @@ void CsvRowWriter::LongFieldStart(std::string_view piece) {
     }
     StartField();
     scanner_.Reset();
-    longEcho_ = Utf8Echo(true);
+    longEcho_ = Utf8Echo();
     scanner_.Feed(piece);
-    row_.push_back('"');
-    // A field that starts with "=", "@", a tab or a CR is never a number;
-    // one that starts with a sign is one only while the syntax holds.
-    const char first = piece.front();
-    const bool sign = first == '+' || first == '-';
-    if (StartsLikeFormula(first) && (!sign || scanner_.Failed())) row_.push_back('\'');
-    longEcho_.Append(row_, piece);
+    // A field that starts like a formula gets the apostrophe when its first
+    // piece has already left the number syntax.
+    OpenCsvField(row_, NeedsFormulaGuard(piece, !scanner_.Failed()));
+    EchoPiece(piece);
     Spill();
 }
 
 void CsvRowWriter::LongFieldPart(std::string_view piece) {
     if (rejected_ || column_ != nullptr) return;
     scanner_.Feed(piece);
-    longEcho_.Append(row_, piece);
+    EchoPiece(piece);
     Spill();
 }
 
@@ -168,8 +172,10 @@ void CsvRowWriter::LongFieldEnd() {
         names_.emplace_back();
         return;
     }
-    longEcho_.Finish(row_);
-    row_.push_back('"');
+    echo_.clear();
+    longEcho_.Finish(echo_);
+    AppendToCsvField(row_, echo_);
+    CloseCsvField(row_);
     if (index_ == layout_.speed) {
         scanner_.Finish();
         CalculateResults(scanner_.CalculationText(), results_);

@@ -49,9 +49,10 @@ std::string CheckCsvHeader(const std::vector<std::string>& names, const CsvColum
 
 /// A CsvReader's handler that writes the CSV row of each record: the
 /// record's own fields, each as a spreadsheet reads back the same value
-/// (each NUL and byte that is not UTF-8 shown as U+FFFD, the apostrophe of
-/// NeedsFormulaGuard in front, quoted where CsvNeedsQuotes says so; a field
-/// too long to hold always quoted, its apostrophe decided by its start),
+/// (each NUL and byte that is not UTF-8 shown as U+FFFD, kFormulaGuard in
+/// front of a text that is not a number but starts like a formula, quoted
+/// where CsvNeedsQuotes says so: the one CSV writer of Csv.h; a field too
+/// long to hold always quoted, its guard decided by its start),
 /// then the results of its speed column (read as a typed speed), then any
 /// fields beyond the header's. A record with fewer fields than the header
 /// gets empty ones (a missing speed is the empty text) and a message naming
@@ -101,6 +102,7 @@ private:
     void StartField();
     void EndRow();
     void Spill();
+    void EchoPiece(std::string_view piece);
     void HeaderField(std::string_view field);
     void EndHeader();
 
@@ -116,7 +118,7 @@ private:
     SpeedRow results_;
     std::string echo_;         // a held field as echoed
     NumberScanner scanner_;    // a long field's syntax, and a long speed's value
-    Utf8Echo longEcho_{true};
+    Utf8Echo longEcho_;
     std::uint64_t rows_ = 0;
     // The header, while it is expected.
     const CsvColumn* column_ = nullptr;

@@ -81,10 +81,6 @@ Outcome CalculateResults(std::string_view text, SpeedRow& row) {
     return outcome;
 }
 
-bool NeedsFormulaGuard(std::string_view field) {
-    return !field.empty() && StartsLikeFormula(field.front()) && !IsNumberText(field);
-}
-
 void AppendResultColumns(std::string& out, const SpeedRow& row) {
     for (const std::string_view field : {std::string_view(row.power), std::string_view(row.day),
                                          std::string_view(row.year), row.status}) {

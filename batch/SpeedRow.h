@@ -58,12 +58,6 @@ struct SpeedRow {
 /// Example: Outcome::kComputed gives "ok".
 constexpr std::string_view StatusText(Outcome outcome) { return OutcomeWord(outcome); }
 
-/// Whether a field echoed to the CSV gets an apostrophe in front: a text
-/// that is not a number and starts as a spreadsheet formula does. Numbers
-/// such as "-1" or "+5" are never changed.
-/// Example: "=1+1", "-x" and "@a" do; "-1", "36" and "" do not.
-bool NeedsFormulaGuard(std::string_view field);
-
 /// Runs one press of "calcola" on text and fills the row's results, status
 /// and message (its speed is left as it is).
 /// Example: "72" gives {"4.00", "96.00", "35040.00", "ok", ""}.
