@@ -12,6 +12,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -64,12 +65,14 @@ const char* g_peakMemoryCommand = nullptr;
 // which writes the command's peak memory to peakFile, and sets the
 // address-space limit (KiB; 0 for none).
 pid_t SpawnBatch(posix_spawn_file_actions_t* actions, const std::filesystem::path& peakFile,
-                 long addressSpaceKilobytes = 0) {
+                 long addressSpaceKilobytes = 0, const std::vector<std::string>& args = {}) {
     const std::string limit = std::to_string(addressSpaceKilobytes);
-    char* argv[] = {const_cast<char*>(g_peakMemoryCommand), const_cast<char*>(peakFile.c_str()),
-                    const_cast<char*>(limit.c_str()), const_cast<char*>(g_batchCommand), nullptr};
+    std::vector<char*> argv = {const_cast<char*>(g_peakMemoryCommand), const_cast<char*>(peakFile.c_str()),
+                               const_cast<char*>(limit.c_str()), const_cast<char*>(g_batchCommand)};
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
     pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], actions, nullptr, argv, environ) != 0) return -1;
+    if (posix_spawn(&pid, argv[0], actions, nullptr, argv.data(), environ) != 0) return -1;
     return pid;
 }
 
@@ -82,7 +85,7 @@ long ReadPeak(const std::filesystem::path& peakFile) {
 
 // Runs eolica-batch with the file as standard input and reads its output.
 RunResult RunBatch(const std::filesystem::path& input, const std::filesystem::path& output,
-                   long addressSpaceKilobytes = 0) {
+                   long addressSpaceKilobytes = 0, const std::vector<std::string>& args = {}) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
@@ -90,7 +93,7 @@ RunResult RunBatch(const std::filesystem::path& input, const std::filesystem::pa
     const auto errorsFile = output.parent_path() / "errors";
     posix_spawn_file_actions_addopen(&actions, 2, errorsFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const auto peakFile = output.parent_path() / "peak";
-    const pid_t pid = SpawnBatch(&actions, peakFile, addressSpaceKilobytes);
+    const pid_t pid = SpawnBatch(&actions, peakFile, addressSpaceKilobytes, args);
     posix_spawn_file_actions_destroy(&actions);
     RunResult result;
     if (pid < 0) return result;
@@ -342,6 +345,50 @@ TEST_F(HostileInput, LongLinesOfEveryKindGiveTheRowsOfTheirWholeText) {
     ASSERT_EQ(14u, rows.size());
     EXPECT_EQ("'=", rows[10][0].substr(0, 2));
     EXPECT_EQ("0.50", rows[5][1]);  // .0...036e+0...012000002 is 36 km/h
+    if (!kSanitized) {
+        EXPECT_LT(run.peakKilobytes, kMemoryBoundKilobytes);
+    }
+}
+
+// A CSV input (--column) whose fields and records are far longer than a
+// field is held (1 MiB): a quoted field of line breaks and quotes, a record
+// of millions of empty fields, a long speed, a long formula. Each streams,
+// the memory does not follow their length, and the rows are exact.
+TEST_F(HostileInput, CsvFieldsAndRecordsLongerThanAFieldIsHeld) {
+    // Longer than the memory bound: held whole, it would break it.
+    std::string quotedText;  // as written in the input, each quote doubled
+    for (int i = 0; i < 18'000'000; ++i) quotedText += "x\n\"\"";
+    const std::string commas(3'000'000, ',');
+    const std::string speed = "-" + std::string(20'000'000, '0') + "36";
+    const std::string formula = "=" + std::string(5'000'000, 'A');
+    const auto input = dir_ / "input.csv";
+    {
+        std::ofstream out(input, std::ios::binary);
+        out << "t,speed,note\r\n"
+            << "a,36,\"" << quotedText << "\"\r\n"
+            << commas << "\n"
+            << "b," << speed << ",x\n"
+            << "\"" << formula << "\",72,y";
+    }
+    const auto results = [](std::string_view text) {
+        const SpeedRow r = CalculateSpeedRow(text);
+        return "," + r.power + "," + r.day + "," + r.year + "," + std::string(r.status) + "," + r.message;
+    };
+    const std::string expected = "t,speed,note,power_kw,energy_day_kwh,energy_year_kwh,status,message\n"
+                                 "a,36,\"" + quotedText + "\"" + results("36") + "\n" +
+                                 ",," + results("") + std::string(3'000'000 - 2, ',') + "\n" +
+                                 "b,\"" + speed + "\",x" + results(speed) + "\n" +
+                                 "\"'" + formula + "\",72,y" + results("72") + "\n";
+    const RunResult run = RunBatch(input, dir_ / "output.csv", 0, {"--column", "speed"});
+    EXPECT_EQ(0, run.status);
+    EXPECT_TRUE(run.output == expected) << "the rows differ from byte "
+                                        << std::mismatch(run.output.begin(), run.output.end(), expected.begin(),
+                                                         expected.end()).first - run.output.begin();
+    // The record of commas starts after the header and the 18 million line
+    // breaks of the quoted field.
+    EXPECT_EQ("eolica-batch: standard input line 18000003: 3000001 fields, the header has 3\n", run.errors);
+    EXPECT_NE(std::string::npos, expected.find(",-0.50,-12.00,-4380.00,ok,"));
+    std::printf("peak memory for a CSV of long fields and records: %ld KiB\n", run.peakKilobytes);
     if (!kSanitized) {
         EXPECT_LT(run.peakKilobytes, kMemoryBoundKilobytes);
     }
