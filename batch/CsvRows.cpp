@@ -11,7 +11,7 @@ namespace {
 // A name from the input, fit for a message: UTF-8, in quotes.
 std::string Quoted(std::string_view name) {
     std::string text = "'";
-    Utf8Echo echo;
+    Utf8Replacer echo(Utf8Replacer::kReplaceNul);
     echo.Append(text, name);
     echo.Finish(text);
     text.push_back('\'');
@@ -34,7 +34,7 @@ bool IsResultColumn(std::string_view name) {
 void AppendEchoedField(std::string& out, std::string& echo, std::string_view field) {
     echo.clear();
     if (NeedsFormulaGuard(field, IsNumberText(field))) echo.push_back(kFormulaGuard);
-    Utf8Echo utf8;
+    Utf8Replacer utf8(Utf8Replacer::kReplaceNul);
     utf8.Append(echo, field);
     utf8.Finish(echo);
     AppendCsvField(out, echo);
@@ -150,7 +150,7 @@ void CsvRowWriter::LongFieldStart(std::string_view piece) {
     }
     StartField();
     scanner_.Reset();
-    longEcho_ = Utf8Echo();
+    longEcho_ = Utf8Replacer(Utf8Replacer::kReplaceNul);
     scanner_.Feed(piece);
     // A field that starts like a formula gets the apostrophe when its first
     // piece has already left the number syntax.

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "CodePage.h"
 #include "NumberText.h"
 #include "SpeedRow.h"
-#include "Utf8Echo.h"
 
 namespace eolica::batch {
 
@@ -118,7 +118,7 @@ private:
     SpeedRow results_;
     std::string echo_;         // a held field as echoed
     NumberScanner scanner_;    // a long field's syntax, and a long speed's value
-    Utf8Echo longEcho_;
+    Utf8Replacer longEcho_{Utf8Replacer::kReplaceNul};
     std::uint64_t rows_ = 0;
     // The header, while it is expected.
     const CsvColumn* column_ = nullptr;

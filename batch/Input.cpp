@@ -19,8 +19,6 @@
 namespace eolica::batch {
 namespace {
 
-constexpr char32_t kReplacement = U'\uFFFD';
-
 #ifdef _WIN32
 // A UTF-8 name as Windows takes it; empty when it is not UTF-8.
 std::wstring Widen(const std::string& utf8) {
@@ -97,9 +95,8 @@ std::string_view InputDecoder::Finish() {
         text_.append(reinterpret_cast<const char*>(start_), startCount_);
         startCount_ = 0;
     }
-    if (highSurrogate_ != 0) AppendUtf8(text_, kReplacement);
-    if (oddByte_ >= 0) AppendUtf8(text_, kReplacement);
-    highSurrogate_ = 0;
+    utf16_.Finish(text_);
+    if (oddByte_ >= 0) AppendUtf8(text_, kReplacementCharacter);
     oddByte_ = -1;
     return text_;
 }
@@ -114,28 +111,7 @@ void InputDecoder::DecodeUtf16(std::string_view bytes) {
         }
         const auto first = static_cast<unsigned>(oddByte_);
         oddByte_ = -1;
-        AppendUnit(static_cast<char16_t>(little ? (b << 8) | first : (first << 8) | b));
-    }
-}
-
-void InputDecoder::AppendUnit(char16_t unit) {
-    const bool high = unit >= 0xD800 && unit <= 0xDBFF;
-    const bool low = unit >= 0xDC00 && unit <= 0xDFFF;
-    if (highSurrogate_ != 0) {
-        if (low) {
-            AppendUtf8(text_, 0x10000 + ((char32_t{highSurrogate_} - 0xD800) << 10) + (unit - 0xDC00u));
-            highSurrogate_ = 0;
-            return;
-        }
-        AppendUtf8(text_, kReplacement);
-        highSurrogate_ = 0;
-    }
-    if (high) {
-        highSurrogate_ = unit;
-    } else if (low) {
-        AppendUtf8(text_, kReplacement);
-    } else {
-        AppendUtf8(text_, unit);
+        utf16_.Append(text_, static_cast<char16_t>(little ? (b << 8) | first : (first << 8) | b));
     }
 }
 

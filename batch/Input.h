@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "CodePage.h"
+
 namespace eolica::batch {
 
 /// Turns the bytes of one input, given in pieces of any size, into UTF-8
@@ -43,14 +45,13 @@ public:
 
 private:
     void DecodeUtf16(std::string_view bytes);
-    void AppendUnit(char16_t unit);
 
     Form form_;
     std::string text_;           // the decoded text of the last call
     unsigned char start_[2] = {};  // the first bytes while the form is undecided
     std::size_t startCount_ = 0;
     int oddByte_ = -1;           // a UTF-16 unit's first byte, waiting for its second
-    char16_t highSurrogate_ = 0; // waiting for its low partner
+    Utf16Decoder utf16_;
 };
 
 /// Opens a named input (UTF-8 name) for reading as bytes. Returns the file

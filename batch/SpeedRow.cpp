@@ -106,7 +106,7 @@ void CalculateSpeedRow(std::string_view line, SpeedRow& row) {
     } else {
         row.speed.clear();
         if (NeedsFormulaGuard(line, IsNumberForGuard(line, outcome))) row.speed.push_back(kFormulaGuard);
-        Utf8Echo echo;
+        Utf8Replacer echo(Utf8Replacer::kReplaceNul);
         echo.Append(row.speed, line);
         echo.Finish(row.speed);
     }
@@ -129,7 +129,7 @@ void AppendSpeedRow(std::string& out, const SpeedRow& row) {
 
 void StreamedSpeedRow::Start(std::string& out, std::string_view firstPiece) {
     scanner_.Reset();
-    echo_ = Utf8Echo();
+    echo_ = Utf8Replacer(Utf8Replacer::kReplaceNul);
     scanner_.Feed(firstPiece);
     // A line that starts like a formula gets the apostrophe when its first
     // piece has already left the number syntax.

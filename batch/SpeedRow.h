@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "CodePage.h"
 #include "Csv.h"
 #include "NumberText.h"
-#include "Utf8Echo.h"
 #include "WindEnergy.h"
 
 namespace eolica::batch {
@@ -114,7 +114,7 @@ private:
     void Echo(std::string& out, std::string_view piece);
 
     NumberScanner scanner_;
-    Utf8Echo echo_;
+    Utf8Replacer echo_{Utf8Replacer::kReplaceNul};
     std::string echoed_;  // one piece's echo, before it is quoted
 };
 

@@ -2,6 +2,7 @@
 // Windows-1252 <-> Unicode / UTF-8, with the standard library only.
 #include "CodePage.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -18,8 +19,6 @@ constexpr std::array<char32_t, 32> kHighControls = {
     U'\u0090', U'\u2018', U'\u2019', U'\u201C', U'\u201D', U'\u2022', U'\u2013', U'\u2014',  // 90-97
     U'\u02DC', U'\u2122', U'\u0161', U'\u203A', U'\u0153', U'\u009D', U'\u017E', U'\u0178',  // 98-9F
 };
-
-constexpr char32_t kReplacement = U'\uFFFD';
 
 }  // namespace
 
@@ -141,10 +140,76 @@ std::string Utf8ToCp1252(std::string_view text) {
 std::string SanitizeUtf8(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    WalkUtf8(
-        text, [&](char32_t, std::string_view bytes) { out.append(bytes); },
-        [&] { AppendUtf8(out, kReplacement); });
+    Utf8Replacer replacer;
+    replacer.Append(out, text);
+    replacer.Finish(out);
     return out;
+}
+
+// Completes the held start of a character with the first bytes, taking them
+// off; or gives up on it, each held byte becoming U+FFFD (all held bytes
+// after the first are continuation bytes, which start nothing).
+void Utf8Replacer::AppendHeld(std::string& out, std::string_view& bytes) {
+    while (heldCount_ > 0 && !bytes.empty()) {
+        held_[heldCount_] = static_cast<unsigned char>(bytes.front());
+        std::size_t length = 0;
+        switch (ClassifyUtf8({reinterpret_cast<const char*>(held_), heldCount_ + 1}, &length)) {
+            case Utf8Start::kValid:
+                out.append(reinterpret_cast<const char*>(held_), length);
+                heldCount_ = 0;
+                bytes.remove_prefix(1);
+                return;
+            case Utf8Start::kUnfinished:
+                ++heldCount_;
+                bytes.remove_prefix(1);
+                break;
+            case Utf8Start::kInvalid:
+                for (std::size_t i = 0; i < heldCount_; ++i) AppendUtf8(out, kReplacementCharacter);
+                heldCount_ = 0;
+                return;
+        }
+    }
+}
+
+void Utf8Replacer::Append(std::string& out, std::string_view bytes) {
+    AppendHeld(out, bytes);
+    if (heldCount_ > 0) return;  // every byte went to the held character
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t size = bytes.size();
+    for (std::size_t i = 0; i < size;) {
+        const unsigned char c = p[i];
+        if (c >= 0x80) {
+            std::size_t length = 0;
+            switch (ClassifyUtf8(bytes.substr(i), &length)) {
+                case Utf8Start::kValid:
+                    out.append(reinterpret_cast<const char*>(p + i), length);
+                    i += length;
+                    break;
+                case Utf8Start::kUnfinished:
+                    // An unfinished sequence is a proper prefix of one of
+                    // at most four bytes: it always fits the held bytes.
+                    heldCount_ = std::min(size - i, sizeof held_);
+                    std::copy_n(p + i, heldCount_, held_);
+                    return;
+                case Utf8Start::kInvalid:
+                    AppendUtf8(out, kReplacementCharacter);
+                    ++i;
+                    break;
+            }
+            continue;
+        }
+        if (c == 0 && replaceNul_) {
+            AppendUtf8(out, kReplacementCharacter);
+        } else {
+            out.push_back(static_cast<char>(c));
+        }
+        ++i;
+    }
+}
+
+void Utf8Replacer::Finish(std::string& out) {
+    for (std::size_t i = 0; i < heldCount_; ++i) AppendUtf8(out, kReplacementCharacter);
+    heldCount_ = 0;
 }
 
 }  // namespace eolica

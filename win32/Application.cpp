@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "CodePage.h"
 #include "FormTable.h"
 #include "WideText.h"
 
@@ -86,27 +87,10 @@ std::wstring ApplicationTitleOfThisProgram() {
     }
     // UTF-16 to code points, so that the length limit counts characters.
     std::u32string points;
-    for (std::size_t i = 0; i < path.size(); ++i) {
-        char32_t c = static_cast<char16_t>(path[i]);
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < path.size()) {
-            const char32_t low = static_cast<char16_t>(path[i + 1]);
-            if (low >= 0xDC00 && low <= 0xDFFF) {
-                c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
-                ++i;
-            }
-        }
-        points += c;
-    }
+    for (std::size_t i = 0; i < path.size();) points += TakeUtf16(std::wstring_view(path), i);
     const std::u32string title = ApplicationTitle(points, U"\\/", SystemLower);
     std::wstring wide;
-    for (const char32_t c : title) {
-        if (c > 0xFFFF) {
-            wide += static_cast<wchar_t>(0xD800 + ((c - 0x10000) >> 10));
-            wide += static_cast<wchar_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-        } else {
-            wide += static_cast<wchar_t>(c);
-        }
-    }
+    for (const char32_t c : title) AppendUtf16(wide, c);
     return wide;
 }
 

@@ -17,20 +17,9 @@ std::wstring Cp1252ToWide(std::string_view text) {
 std::string WideToCp1252(std::wstring_view text) {
     std::string bytes;
     bytes.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto unit = static_cast<char16_t>(text[i]);
-        if (unit >= 0xD800 && unit <= 0xDFFF) {
-            // A surrogate: no character beyond the basic plane is in the code
-            // page; a well-formed pair is one character, so one "?".
-            const bool pair = unit <= 0xDBFF && i + 1 < text.size() &&
-                              static_cast<char16_t>(text[i + 1]) >= 0xDC00 &&
-                              static_cast<char16_t>(text[i + 1]) <= 0xDFFF;
-            if (pair) ++i;
-            bytes += kUnmappable;
-        } else {
-            bytes += UnicodeToCp1252(unit);
-        }
-    }
+    // No character beyond the basic plane, and no lone surrogate, is in the
+    // code page: a well-formed pair is one character, so one "?".
+    for (std::size_t i = 0; i < text.size();) bytes += UnicodeToCp1252(TakeUtf16(text, i));
     return bytes;
 }
 

@@ -20,7 +20,6 @@
 #include "Progress.h"
 #include "SpeedRow.h"
 #include "TempFiles.h"
-#include "Utf8Echo.h"
 #include "eolica/Version.h"
 
 namespace eolica::batch {
@@ -213,7 +212,7 @@ TEST(LineSplitter, AbandonForgetsAHeldLineAndEndsAStreamingOne) {
     EXPECT_EQ(collector.lines, (std::vector<std::string>{"36", "2", "L:123456", "9"}));
 }
 
-TEST(Utf8Echo, ReplacesEachBadByteAndNulWhateverThePieces) {
+TEST(Utf8Replacer, ReplacesEachBadByteAndNulWhateverThePieces) {
     const std::string r = "\xEF\xBF\xBD";  // U+FFFD
     const struct {
         std::string bytes;
@@ -240,7 +239,7 @@ TEST(Utf8Echo, ReplacesEachBadByteAndNulWhateverThePieces) {
     for (const auto& c : cases) {
         for (std::size_t piece = 1; piece <= c.bytes.size() + 1; ++piece) {
             std::string out;
-            Utf8Echo echo;
+            Utf8Replacer echo(Utf8Replacer::kReplaceNul);
             for (std::size_t at = 0; at < c.bytes.size(); at += piece) {
                 echo.Append(out, std::string_view(c.bytes).substr(at, piece));
             }

@@ -256,5 +256,63 @@ TEST(CodePage, AppendsEachCharacterInItsShortestUtf8Form) {
     }
 }
 
+// UTF-16 to characters: a pair of surrogates is one character, a lone
+// surrogate (high at the end or before anything but a low one, low on its
+// own) is itself; and back.
+TEST(Utf16, TakesEachCharacterAndWritesItBack) {
+    const struct {
+        std::u16string units;
+        std::u32string characters;
+    } cases[] = {
+        {u"", U""},
+        {u"36", U"36"},
+        {u"velocit\u00E0 \u20AC", U"velocit\u00E0 \u20AC"},
+        {u"\uFFFF", U"\uFFFF"},
+        {{0xD800, 0xDC00}, {0x10000}},
+        {{0xD83D, 0xDE00, u'!'}, {0x1F600, U'!'}},
+        {{0xDBFF, 0xDFFF}, {0x10FFFF}},
+        {{0xD800}, {0xD800}},                          // high at the end
+        {{0xD800, u'x'}, {0xD800, U'x'}},              // high before a non-surrogate
+        {{0xD800, 0xD800, 0xDC00}, {0xD800, 0x10000}}, // high before a pair
+        {{0xDC00, 0xD800}, {0xDC00, 0xD800}},          // the wrong way round
+    };
+    for (const auto& c : cases) {
+        std::u32string taken;
+        for (std::size_t at = 0; at < c.units.size();) taken += TakeUtf16(std::u16string_view(c.units), at);
+        EXPECT_EQ(taken, c.characters) << Hex(std::string(c.units.begin(), c.units.end()));
+        // Written back, the units are the same: a lone surrogate is written
+        // as it was taken.
+        std::u16string written;
+        for (const char32_t character : taken) AppendUtf16(written, character);
+        EXPECT_TRUE(written == c.units);
+    }
+}
+
+// UTF-16 units one at a time to UTF-8: each lone surrogate becomes U+FFFD,
+// whether the next unit, or the end, shows it alone.
+TEST(Utf16, DecodesUnitsToUtf8ReplacingLoneSurrogates) {
+    const struct {
+        std::u16string units;
+        std::string utf8;
+    } cases[] = {
+        {u"36", "36"},
+        {u"\u00E0\u20AC", "\xC3\xA0\xE2\x82\xAC"},
+        {{0xD83D, 0xDE00}, "\xF0\x9F\x98\x80"},
+        {{0xD83D}, R},
+        {{0xD83D, u'7'}, R + "7"},
+        {{0xDE00, u'7'}, R + "7"},
+        {{0xD83D, 0xD83D, 0xDE00}, R + "\xF0\x9F\x98\x80"},
+        {{0xDE00, 0xD83D}, R + R},
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        Utf16Decoder decoder;
+        for (const char16_t unit : c.units) decoder.Append(out, unit);
+        decoder.Finish(out);
+        EXPECT_EQ(Hex(out), Hex(c.utf8)) << Hex(std::string(c.units.begin(), c.units.end()));
+    }
+    EXPECT_EQ(std::u32string(1, kReplacementCharacter), U"\uFFFD");
+}
+
 }  // namespace
 }  // namespace eolica
