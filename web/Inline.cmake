@@ -16,8 +16,16 @@
 # the bytes of F from BUILT_ASSETS as its text, in base64 (PYTHON writes it:
 # the build of the module needs Python already, and CMake alone takes
 # seconds for it).
+# @EOLICA_VERSION@ becomes VERSION, where it is given. A page that holds
+# @EOLICA_POLICY@ (its Content-Security-Policy <meta>) gets there the policy
+# that lets its own inline scripts and style sheets run by their SHA-256,
+# and WebAssembly, and nothing else inline; PYTHON also writes the policy
+# to POLICY_OUTPUT, for servers that send it as a header.
 
 file(READ "${SOURCE}" page)
+if(DEFINED VERSION)
+  string(REPLACE "@EOLICA_VERSION@" "${VERSION}" page "${page}")
+endif()
 
 string(REGEX MATCHALL "@FORM_[A-Z]+@" placeholders "${page}")
 list(REMOVE_DUPLICATES placeholders)
@@ -94,3 +102,33 @@ foreach(block IN LISTS blocks)
 endforeach()
 
 file(WRITE "${OUTPUT}" "${page}")
+
+string(FIND "${page}" "@EOLICA_POLICY@" policy_at)
+if(NOT policy_at EQUAL -1)
+  # The hash of an inline script or style sheet is that of its text as
+  # written between its tags. The module's base64 is data, not a script.
+  set(policy_script [=[
+import base64, hashlib, re, sys
+page_name, policy_name = sys.argv[1], sys.argv[2]
+page = open(page_name, encoding="utf-8", newline="").read()
+def hashes(pattern):
+    found = re.findall(pattern, page, re.S)
+    return " ".join("'sha256-" + base64.b64encode(hashlib.sha256(text.encode("utf-8")).digest()).decode("ascii") + "'"
+                    for text in found)
+scripts = hashes(r"<script>(.*?)</script>")
+styles = hashes(r"<style>(.*?)</style>")
+if not scripts or not styles:
+    sys.exit("the page has no inline script or style sheet to allow")
+policy = ("default-src 'self'; script-src " + scripts + " 'wasm-unsafe-eval'; style-src " + styles +
+          "; worker-src 'self'; object-src 'none'; base-uri 'none'; form-action 'none'")
+open(page_name, "w", encoding="utf-8", newline="").write(page.replace("@EOLICA_POLICY@", policy))
+open(policy_name, "w", encoding="utf-8", newline="").write(policy + "\n")
+]=])
+  if(NOT DEFINED POLICY_OUTPUT)
+    message(FATAL_ERROR "the page has a policy to fill in, and POLICY_OUTPUT is not given")
+  endif()
+  execute_process(COMMAND "${PYTHON}" -c "${policy_script}" "${OUTPUT}" "${POLICY_OUTPUT}" RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "the page's Content-Security-Policy could not be written (${failed})")
+  endif()
+endif()

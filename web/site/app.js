@@ -16,6 +16,12 @@
     const errorBox = byId("Error");
     const spoken = byId("Results");
 
+    // A site served with a policy that forbids WebAssembly cannot calculate:
+    // the page says so where the window is, instead of doing nothing.
+    document.addEventListener("securitypolicyviolation", (event) => {
+        if (event.blockedURI === "wasm-eval") byId("Unusable").hidden = false;
+    });
+
     // The calculation: loaded at once; null until it is ready, and again
     // while a fresh one loads after a failure.
     let calculator = null;

@@ -3,47 +3,89 @@
 // press needs, so its copy is what the worker's installation stands on; the
 // other files are kept when they can be had, and one that is missing leaves
 // the rest usable.
-// Each request is asked of this origin's server, checked with it rather
-// than taken from the browser's own cache, whatever dates and cache headers
-// the server gives: a reload and a new visit alike show the version the
-// server has. What the server answers is kept, and each page it answers
-// brings the other kept files up to date too, so the copy is one version.
-// The kept copy answers when the server cannot be reached, or when it has
-// not answered within a few seconds (a network that takes the connection
-// and says nothing); the server's late answer is still kept.
+// The build writes into this script the site's version, its build mark (a
+// hash of all the site's files, also in the page) and the SHA-256 of each
+// file: a new publication changes this script, so that the browser installs
+// its worker, and the worker knows its own files by their content, whatever
+// dates, validators and cache headers the server gives.
+// - Its copy fetches each file at most once: the browser's own copy of a
+//   file is taken when it is this build's, the server is asked otherwise;
+//   eolica.wasm and index.html are taken from the page, which holds the
+//   module.
+// - Each visit asks the server for the whole page, never a copy checked by
+//   its dates or validators alone, which may be of an older publication with
+//   the same dates and sizes: a new visit shows what the server has at once.
+//   A page of another build than the worker's brings the worker of that
+//   build; a page of its own build brings the other kept files up to date.
+// - The kept copy answers when the server cannot be reached, or when it has
+//   not answered within a few seconds (a network that takes the connection
+//   and says nothing); the server's late answer is still kept.
 "use strict";
 
-const CACHE = "eolica-site";
+const VERSION = "@EOLICA_VERSION@";
+const BUILD = "@EOLICA_BUILD@";
+const CACHE = `eolica-${VERSION}-${BUILD}`;
 const PAGE = "./";
-const OPTIONAL = [
-    "index.html",
-    "manifest.webmanifest",
-    "icon.svg",
-    "icon-32.png",
-    "icon-48.png",
-    "icon-192.png",
-    "icon-512.png",
-    "icon-maskable.png",
-    "eolica.wasm",
-];
+// The files kept beside the page, each with its SHA-256 in hex.
+const FILES = @EOLICA_FILES@;
 // How long a request waits for the server before the kept copy answers.
 const PATIENCE_MS = 3000;
 // How long the server's answer is still awaited after that, to be kept.
 const LATE_MS = 60000;
 
 const fresh = (url) => new Request(url, {cache: "no-cache"});
+const isOwnBuild = (text) => text.includes(`<meta name="build" content="${BUILD}">`);
+
+async function sha256(response) {
+    const digest = new Uint8Array(await crypto.subtle.digest("SHA-256", await response.arrayBuffer()));
+    return [...digest].map((byte) => byte.toString(16).padStart(2, "0")).join("");
+}
+
+// This build's copy of a file, where `own(response)` tells whether an
+// answer is of this build: the browser's copy when there is one and it is,
+// else the server's whole file. null when neither is.
+async function ownCopy(name, own) {
+    for (const cache of ["force-cache", "reload"]) {
+        const response = await fetch(name, {cache}).catch(() => null);
+        if (response?.ok && await own(response.clone())) return response;
+    }
+    return null;
+}
+
+// The module the page holds, as the file eolica.wasm (null when the page
+// holds none).
+function embeddedModule(page) {
+    const found = /<script id="eolica-wasm" type="application\/wasm-base64">([A-Za-z0-9+/=\s]*)<\/script>/.exec(page);
+    if (!found) return null;
+    const text = atob(found[1].replace(/\s+/g, ""));
+    const bytes = new Uint8Array(text.length);
+    for (let at = 0; at < text.length; ++at) bytes[at] = text.charCodeAt(at);
+    return new Response(bytes, {headers: {"Content-Type": "application/wasm"}});
+}
 
 self.addEventListener("install", (event) => {
     event.waitUntil((async () => {
+        const page = await ownCopy(PAGE, async (response) => isOwnBuild(await response.text()));
+        if (!page) throw new Error(`the server has no page of build ${BUILD}`);
         const cache = await caches.open(CACHE);
-        await cache.add(fresh(PAGE));
-        await Promise.allSettled(OPTIONAL.map((name) => cache.add(fresh(name))));
+        const module = embeddedModule(await page.clone().text());
+        await cache.put(PAGE, page.clone());
+        await cache.put("index.html", page);
+        if (module) await cache.put("eolica.wasm", module);
+        await Promise.allSettled(Object.entries(FILES).map(async ([name, digest]) => {
+            const response = await ownCopy(name, async (answer) => await sha256(answer) === digest);
+            if (response) await cache.put(name, response);
+        }));
         await self.skipWaiting();
     })());
 });
 
 self.addEventListener("activate", (event) => {
     event.waitUntil((async () => {
+        // The copies of earlier versions and builds go.
+        for (const name of await caches.keys()) {
+            if (name.startsWith("eolica-") && name !== CACHE) await caches.delete(name);
+        }
         // The browser's early request for a page may be answered from its
         // own cache, with an old page: every page is asked of the server by
         // this worker instead.
@@ -52,12 +94,12 @@ self.addEventListener("activate", (event) => {
     })());
 });
 
-// The server's answer to a request, checked with the server; an answer that
-// is not an error is kept. Rejected when the server cannot be reached or has
-// not answered within LATE_MS.
-async function fromServer(request) {
+// The server's answer to a request; an answer that is not an error is kept.
+// A page is asked for whole, the others checked with the server. Rejected
+// when the server cannot be reached or has not answered within LATE_MS.
+async function fromServer(request, page) {
     const signal = typeof AbortSignal.timeout === "function" ? AbortSignal.timeout(LATE_MS) : undefined;
-    const response = await fetch(request, {cache: "no-cache", signal});
+    const response = await fetch(request, {cache: page ? "reload" : "no-cache", signal});
     if (response.ok) {
         const cache = await caches.open(CACHE);
         await cache.put(request, response.clone());
@@ -66,12 +108,29 @@ async function fromServer(request) {
 }
 
 // The other kept files, asked of the server again (each answered by the
-// server is kept; one it cannot give stays as it was).
+// server is kept; one it cannot give stays as it was). index.html is the
+// page itself, kept with it.
 async function refreshKept() {
     const cache = await caches.open(CACHE);
     const kept = new Set((await cache.keys()).map((request) => request.url));
-    await Promise.allSettled(OPTIONAL.map((name) => new URL(name, self.location).href)
-        .filter((url) => kept.has(url)).map((url) => fromServer(fresh(url))));
+    await Promise.allSettled([...Object.keys(FILES), "eolica.wasm"].map((name) => new URL(name, self.location).href)
+        .filter((url) => kept.has(url)).map((url) => fromServer(fresh(url), false)));
+}
+
+// What a page the server answered brings: the other files of its build
+// when it is this worker's, else the worker of its build. The browser's copy
+// of this script is replaced by the server's whole one first, so that the
+// browser's check, which may take its own copy as current by its dates or
+// validators, sees the new one.
+async function afterPage(request) {
+    const kept = await (await caches.open(CACHE)).match(request);
+    if (!kept) return;
+    if (isOwnBuild(await kept.text())) {
+        await refreshKept();
+        return;
+    }
+    await fetch("sw.js", {cache: "reload"});
+    await self.registration.update();
 }
 
 const patience = () => new Promise((resolve) => setTimeout(() => resolve(null), PATIENCE_MS));
@@ -80,10 +139,9 @@ self.addEventListener("fetch", (event) => {
     const request = event.request;
     if (request.method !== "GET" || new URL(request.url).origin !== self.location.origin) return;
     const page = request.mode === "navigate";
-    const answer = fromServer(request);
-    // The server's answer is kept even when the copy answered first; a page
-    // it answers brings the other files up to date.
-    event.waitUntil(answer.then((response) => (page && response.ok ? refreshKept() : undefined)).catch(() => {}));
+    const answer = fromServer(request, page);
+    // The server's answer is kept even when the copy answered first.
+    event.waitUntil(answer.then((response) => (page && response.ok ? afterPage(request) : undefined)).catch(() => {}));
     event.respondWith((async () => {
         const first = await Promise.race([answer, patience()]).catch(() => null);
         if (first) return first;
