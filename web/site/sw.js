@@ -99,7 +99,13 @@ self.addEventListener("activate", (event) => {
 // when the server cannot be reached or has not answered within LATE_MS.
 async function fromServer(request, page) {
     const signal = typeof AbortSignal.timeout === "function" ? AbortSignal.timeout(LATE_MS) : undefined;
-    const response = await fetch(request, {cache: page ? "reload" : "no-cache", signal});
+    // The page by a request of the worker's own, from its address alone: at
+    // the first navigation after the browser starts, the browser may answer
+    // the navigation's own request, whatever the worker asks of it, with the
+    // copy it took from its cache while the worker started. A redirection
+    // is given to the browser as it is, as the navigation asks.
+    const response = page ? await fetch(request.url, {cache: "reload", redirect: "manual", signal})
+                          : await fetch(request, {cache: "no-cache", signal});
     if (response.ok) {
         const cache = await caches.open(CACHE);
         await cache.put(request, response.clone());

@@ -53,7 +53,9 @@ describe("axe-core", () => {
     ];
     for (const [where, screen] of screens) {
         test(`finds no violation on ${where}: ${states.map(([state]) => state).join(", ")}`, async () => {
-            const {context, page} = await open(screen);
+            // axe-core is the tester's script, not the site's: the site's
+            // policy would refuse it.
+            const {context, page} = await open({viewport: {width: 800, height: 600}, ...screen, bypassCSP: true});
             try {
                 await page.addScriptTag({path: AXE});
                 for (const [state, reach] of states) {

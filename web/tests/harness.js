@@ -36,32 +36,54 @@ const TYPES = {
 /// is served as a plain file server does: with the file's Last-Modified
 /// time and no Cache-Control, which lets the browser keep a file for a
 /// while without asking, and 304 for an If-Modified-Since that is not older.
+/// With {validators: true} it is served as nginx serves files by default:
+/// Last-Modified, an ETag made of the file's time and size alone, no
+/// Cache-Control, and 304 for an If-None-Match of that ETag (else for an
+/// If-Modified-Since that is not older); a republished file of the same
+/// time and size so looks unchanged.
+/// `headers` are sent with every answer (e.g. a Content-Security-Policy).
+/// `answers` lists {name, status, bytes} of every answer sent, bytes the
+/// body's.
 /// A request whose path `silent` names is taken and never answered.
 /// Example: const server = await serveSite(); page.goto(server.origin + "/").
-function serveSite(root = SITE, {plain = false, silent = []} = {}) {
+function serveSite(root = SITE, {plain = false, validators = false, headers: always = {}, silent = []} = {}) {
     const requests = [];
+    const answers = [];
     const server = http.createServer((request, response) => {
         const name = decodeURIComponent(new URL(request.url, "http://localhost").pathname);
         requests.push(name);
         if (silent.includes(name)) return;
         const file = path.join(root, name.endsWith("/") ? name + "index.html" : name);
+        const answer = (status, headers, bytes = 0) => {
+            answers.push({name, status, bytes});
+            response.writeHead(status, {...always, ...headers});
+        };
         if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-            response.writeHead(404).end();
+            answer(404, {});
+            response.end();
             return;
         }
+        const stat = fs.statSync(file);
         const headers = {"Content-Type": TYPES[path.extname(file)] || "application/octet-stream"};
-        if (plain) {
-            const modified = new Date(Math.floor(fs.statSync(file).mtimeMs / 1000) * 1000);
+        if (plain || validators) {
+            const modified = new Date(Math.floor(stat.mtimeMs / 1000) * 1000);
             headers["Last-Modified"] = modified.toUTCString();
             const since = Date.parse(request.headers["if-modified-since"] ?? "");
-            if (since >= modified.getTime()) {
-                response.writeHead(304, headers).end();
+            let unchanged = since >= modified.getTime();
+            if (validators) {
+                headers.ETag = `"${(modified.getTime() / 1000).toString(16)}-${stat.size.toString(16)}"`;
+                const match = request.headers["if-none-match"];
+                if (match !== undefined) unchanged = match.split(/\s*,\s*/).includes(headers.ETag);
+            }
+            if (unchanged) {
+                answer(304, headers);
+                response.end();
                 return;
             }
         } else {
             headers["Cache-Control"] = "no-cache";
         }
-        response.writeHead(200, headers);
+        answer(200, headers, stat.size);
         fs.createReadStream(file).pipe(response);
     });
     return new Promise((resolve) => {
@@ -70,6 +92,7 @@ function serveSite(root = SITE, {plain = false, silent = []} = {}) {
                 origin: `http://127.0.0.1:${server.address().port}`,
                 port: server.address().port,
                 requests,
+                answers,
                 close: () => new Promise((done) => { server.closeAllConnections(); server.close(() => done()); }),
             });
         });
@@ -103,8 +126,10 @@ function silentServer(port) {
 /// resolves to {context, close()}, close() also removing the profile.
 /// `screen` replaces the 800 x 600 desktop screen, e.g. a phone's:
 /// {viewport: {width: 360, height: 740}, isMobile: true, hasTouch: true}.
-async function launchBrowser(screen = {}) {
-    const profile = fs.mkdtempSync(path.join(os.tmpdir(), "eolica-chromium-"));
+/// With `keep`, the folder of a profile that close() leaves, the browser
+/// starts with that profile instead, as a user's browser after a restart.
+async function launchBrowser(screen = {}, keep = null) {
+    const profile = keep ?? fs.mkdtempSync(path.join(os.tmpdir(), "eolica-chromium-"));
     const context = await chromium.launchPersistentContext(profile, {
         executablePath: CHROMIUM,
         headless: true,
@@ -116,7 +141,7 @@ async function launchBrowser(screen = {}) {
         context,
         close: async () => {
             await context.close();
-            fs.rmSync(profile, {recursive: true, force: true});
+            if (!keep) fs.rmSync(profile, {recursive: true, force: true});
         },
     };
 }
@@ -165,11 +190,22 @@ function formDescription() {
     if (description) return description;
     const binary = path.join(ROOT, "build-web/eolica-form-json");
     fs.mkdirSync(path.dirname(binary), {recursive: true});
+    // Test files run at once and each compiles it: each writes its own and
+    // puts it in place whole, so that none runs one another is writing.
+    const own = `${binary}.${process.pid}`;
     execFileSync("g++", ["-std=c++20", "-O1", "-I", path.join(ROOT, "form"), "-I", path.join(ROOT, "calc/include"),
                          path.join(ROOT, "form/FormTable.cpp"), path.join(ROOT, "form/form-json.cpp"),
-                         path.join(ROOT, "calc/CodePage.cpp"), "-o", binary]);
+                         path.join(ROOT, "calc/CodePage.cpp"), "-o", own]);
+    fs.renameSync(own, binary);
     description = JSON.parse(execFileSync(binary, {encoding: "utf8"}));
     return description;
 }
 
-module.exports = {SITE, formDescription, serveSite, silentServer, launchBrowser, launchScreens, whenReady, openPage, openScreen};
+/// The project's version, as the top-level CMakeLists.txt sets it.
+function projectVersion() {
+    const found = /^project\(eolica VERSION ([0-9.]+)[ )]/m.exec(fs.readFileSync(path.join(ROOT, "CMakeLists.txt"), "utf8"));
+    assert.ok(found, "CMakeLists.txt sets no version");
+    return found[1];
+}
+
+module.exports = {SITE, projectVersion, formDescription, serveSite, silentServer, launchBrowser, launchScreens, whenReady, openPage, openScreen};

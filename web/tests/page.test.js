@@ -307,8 +307,8 @@ describe("the site", () => {
             await visit.goto(own.origin + "/");
             await visit.evaluate(() => navigator.serviceWorker.ready);
             await visit.waitForFunction(async () => {
-                const cache = await caches.open("eolica-site");
-                return (await cache.keys()).length >= 7;
+                const name = (await caches.keys()).find((kept) => kept.startsWith("eolica-"));
+                return name !== undefined && (await (await caches.open(name)).keys()).length >= 7;
             });
             const manifest = await visit.evaluate(async () => {
                 const link = document.querySelector("link[rel=manifest]");

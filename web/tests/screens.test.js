@@ -220,7 +220,9 @@ describe("text spacing (WCAG 2.1, 1.4.12)", () => {
     ];
     for (const [where, screen] of screens) {
         test(`on ${where} every caption, field text and button text is whole with the spacing, and the window as designed without`, async () => {
-            const {context, page} = await open(screen);
+            // The spacing is the user's own style sheet, which the site's
+            // policy does not govern.
+            const {context, page} = await open({...screen, bypassCSP: true});
             try {
                 await page.fill("#Edit1", "36");
                 await page.click("#Button1");

@@ -9,7 +9,7 @@ const fs = require("node:fs");
 const os = require("node:os");
 const path = require("node:path");
 const {after, before, describe, test} = require("node:test");
-const {SITE, serveSite, silentServer, launchBrowser, openPage, whenReady} = require("./harness.js");
+const {SITE, projectVersion, serveSite, silentServer, launchBrowser, openPage, whenReady} = require("./harness.js");
 
 let browser;
 const folders = [];
@@ -97,6 +97,8 @@ const keptBytes = (visit, name) => visit.evaluate(async (file) => {
 }, name);
 
 const RESULTS_36 = ["0.50", "12.00", "4380.00"];
+// The built page's version, and a changed page's mark before it.
+const VERSION = projectVersion();
 const VERSION_2 = '<head>\n<meta name="version" content="2">';
 
 describe("the site without a network", () => {
@@ -108,7 +110,7 @@ describe("the site without a network", () => {
         try {
             visit = await visitAndKeep(server.origin);
             await server.close();
-            assert.deepEqual(await reloadAndPress(visit), {results: RESULTS_36, version: null, controlled: true});
+            assert.deepEqual(await reloadAndPress(visit), {results: RESULTS_36, version: VERSION, controlled: true});
         } finally {
             await visit?.close();
             await server.close();
@@ -121,7 +123,7 @@ describe("the site without a network", () => {
         let visit;
         try {
             visit = await visitAndKeep(server.origin);
-            assert.equal((await reloadAndPress(visit)).version, null);
+            assert.equal((await reloadAndPress(visit)).version, VERSION);
             const page = path.join(folder, "index.html");
             fs.writeFileSync(page, fs.readFileSync(page, "utf8").replace("<head>", VERSION_2));
             assert.deepEqual(await reloadAndPress(visit), {results: RESULTS_36, version: "2", controlled: true});
@@ -142,7 +144,7 @@ describe("the site without a network", () => {
             let visit;
             try {
                 visit = await visitAndKeep(server.origin);
-                assert.equal((await press36(visit)).version, null);
+                assert.equal((await press36(visit)).version, VERSION);
                 const page = path.join(folder, "index.html");
                 fs.writeFileSync(page, fs.readFileSync(page, "utf8").replace("<head>", VERSION_2));
                 if (tab === "a new tab") {
