@@ -37,6 +37,10 @@ string(FIND "${page}" "@EOLICA_BUILD@" at)
 if(at EQUAL -1)
   message(FATAL_ERROR "${PAGE} has no @EOLICA_BUILD@")
 endif()
+# The worker goes without its comments but its licence's: each visit asks
+# for it whole.
+string(REGEX REPLACE "(^|\n)[ \t]*//[^\n]*" "" worker "${worker}")
+string(PREPEND worker "// SPDX-License-Identifier: MIT")
 string(REPLACE "@EOLICA_BUILD@" "${build}" page "${page}")
 string(REPLACE "@EOLICA_BUILD@" "${build}" worker "${worker}")
 string(REPLACE "@EOLICA_VERSION@" "${VERSION}" worker "${worker}")

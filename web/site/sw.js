@@ -12,11 +12,12 @@
 //   file is taken when it is this build's, the server is asked otherwise;
 //   eolica.wasm and index.html are taken from the page, which holds the
 //   module.
-// - Each visit asks the server for the whole page, never a copy checked by
-//   its dates or validators alone, which may be of an older publication with
-//   the same dates and sizes: a new visit shows what the server has at once.
-//   A page of another build than the worker's brings the worker of that
-//   build; a page of its own build brings the other kept files up to date.
+// - Each visit takes the page only when it is of the build the server's
+//   worker script names, never a copy checked by its dates or validators
+//   alone, which may be of an older publication with the same dates and
+//   sizes: a new visit shows what the server has at once. A page of another
+//   build than the worker's brings the worker of that build; a page of its
+//   own build brings the other kept files up to date.
 // - The kept copy answers when the server cannot be reached, or when it has
 //   not answered within a few seconds (a network that takes the connection
 //   and says nothing); the server's late answer is still kept.
@@ -34,7 +35,8 @@ const PATIENCE_MS = 3000;
 const LATE_MS = 60000;
 
 const fresh = (url) => new Request(url, {cache: "no-cache"});
-const isOwnBuild = (text) => text.includes(`<meta name="build" content="${BUILD}">`);
+const markOf = (build) => `<meta name="build" content="${build}">`;
+const isOwnBuild = (text) => text.includes(markOf(BUILD));
 
 async function sha256(response) {
     const digest = new Uint8Array(await crypto.subtle.digest("SHA-256", await response.arrayBuffer()));
@@ -94,18 +96,33 @@ self.addEventListener("activate", (event) => {
     })());
 });
 
+// The server's page at `url`. Its copy in the browser's cache, checked with
+// the server by its dates and validators, is taken when it is of the build
+// that the server's worker script names, which is asked for whole beside
+// it (a few kilobytes): a publication whose files keep their sizes and
+// dates looks unchanged to those checks. Otherwise the page is asked for
+// whole too. Both are the worker's own requests, from the address alone: at
+// the first navigation after the browser starts, the browser may answer the
+// navigation's own request, whatever the worker asks of it, with the copy it
+// took from its cache while the worker started. A redirection is given to
+// the browser as it is, as a navigation asks.
+async function pageFromServer(url, signal) {
+    const options = {redirect: "manual", signal};
+    const [checked, build] = await Promise.all([
+        fetch(url, {...options, cache: "no-cache"}),
+        fetch("sw.js", {cache: "reload", signal}).then((script) => (script.ok ? script.text() : ""))
+            .then((script) => /^const BUILD = "([0-9a-f]+)";$/m.exec(script)?.[1]).catch(() => undefined),
+    ]);
+    if (!checked.ok || (build !== undefined && (await checked.clone().text()).includes(markOf(build)))) return checked;
+    return fetch(url, {...options, cache: "reload"});
+}
+
 // The server's answer to a request; an answer that is not an error is kept.
-// A page is asked for whole, the others checked with the server. Rejected
-// when the server cannot be reached or has not answered within LATE_MS.
+// Rejected when the server cannot be reached or has not answered within
+// LATE_MS.
 async function fromServer(request, page) {
     const signal = typeof AbortSignal.timeout === "function" ? AbortSignal.timeout(LATE_MS) : undefined;
-    // The page by a request of the worker's own, from its address alone: at
-    // the first navigation after the browser starts, the browser may answer
-    // the navigation's own request, whatever the worker asks of it, with the
-    // copy it took from its cache while the worker started. A redirection
-    // is given to the browser as it is, as the navigation asks.
-    const response = page ? await fetch(request.url, {cache: "reload", redirect: "manual", signal})
-                          : await fetch(request, {cache: "no-cache", signal});
+    const response = page ? await pageFromServer(request.url, signal) : await fetch(request, {cache: "no-cache", signal});
     if (response.ok) {
         const cache = await caches.open(CACHE);
         await cache.put(request, response.clone());
@@ -124,19 +141,14 @@ async function refreshKept() {
 }
 
 // What a page the server answered brings: the other files of its build
-// when it is this worker's, else the worker of its build. The browser's copy
-// of this script is replaced by the server's whole one first, so that the
-// browser's check, which may take its own copy as current by its dates or
-// validators, sees the new one.
+// when it is this worker's, else the worker of its build (the browser's
+// copy of the worker script is the server's whole one by then, see
+// pageFromServer, so that the browser's check of it sees the new one).
 async function afterPage(request) {
     const kept = await (await caches.open(CACHE)).match(request);
     if (!kept) return;
-    if (isOwnBuild(await kept.text())) {
-        await refreshKept();
-        return;
-    }
-    await fetch("sw.js", {cache: "reload"});
-    await self.registration.update();
+    if (isOwnBuild(await kept.text())) await refreshKept();
+    else await self.registration.update();
 }
 
 const patience = () => new Promise((resolve) => setTimeout(() => resolve(null), PATIENCE_MS));
