@@ -24,7 +24,10 @@ constexpr Extended kDaysPerYear{false, Extended::kBias + 8, 0xB680000000000000UL
 // before it. Its products and stored values are Multiply and
 // RoundToStored, inline. Inline itself, so that where the stored results
 // are a local nobody reads, their stores are dropped (the texts are written
-// from copies, whose addresses do not escape with the local's).
+// from copies, whose addresses do not escape with the local's). Without
+// kWriteTexts the texts are left alone: writing never changes a value or
+// the outcome, so the stored results are the same.
+template <bool kWriteTexts>
 EOLICA_INLINE Outcome Run(std::string_view text, std::string& power, std::string& day,
                           std::string& year, StoredResults& stored) {
     if (text.empty()) return Outcome::kEmpty;
@@ -39,17 +42,17 @@ EOLICA_INLINE Outcome Run(std::string_view text, std::string& power, std::string
     Extended result = RoundToStoredInline(MultiplyInline(cube, PowerCoefficient));
     stored.power = result;
     stored.reached = 1;
-    WriteFixed(result, 2, power);
+    if constexpr (kWriteTexts) WriteFixed(result, 2, power);
 
     result = RoundToStoredInline(MultiplyInline(result, kHoursPerDay));
     stored.day = result;
     stored.reached = 2;
-    WriteFixed(result, 2, day);
+    if constexpr (kWriteTexts) WriteFixed(result, 2, day);
 
     result = RoundToStoredInline(MultiplyInline(result, kDaysPerYear));
     stored.year = result;
     stored.reached = 3;
-    WriteFixed(result, 2, year);
+    if constexpr (kWriteTexts) WriteFixed(result, 2, year);
     return Outcome::kComputed;
 }
 
@@ -61,7 +64,7 @@ EOLICA_INLINE Outcome Press(std::string_view speed, std::string& power, std::str
     day.clear();
     year.clear();
     try {
-        return Run(speed, power, day, year, stored);
+        return Run<true>(speed, power, day, year, stored);
     } catch (const EOverflow&) {
         return Outcome::kOverflow;
     }
@@ -72,6 +75,16 @@ EOLICA_INLINE Outcome Press(std::string_view speed, std::string& power, std::str
 Outcome CalculateInto(std::string_view speed, std::string& power, std::string& day, std::string& year,
                       StoredResults& stored) {
     return Press(speed, power, day, year, stored);
+}
+
+Outcome CalculateStored(std::string_view speed, StoredResults& stored) {
+    stored = StoredResults{};
+    std::string unused;
+    try {
+        return Run<false>(speed, unused, unused, unused, stored);
+    } catch (const EOverflow&) {
+        return Outcome::kOverflow;
+    }
 }
 
 Outcome CalculateInto(std::string_view speed, std::string& power, std::string& day, std::string& year) {

@@ -64,6 +64,14 @@ struct StoredResults {
 Outcome CalculateInto(std::string_view speed, std::string& power, std::string& day, std::string& year,
                       StoredResults& stored);
 
+/// The stored results and the outcome of a press, as CalculateInto gives
+/// them, without writing its texts: for callers that keep only the values.
+/// Throws nothing.
+///
+/// Example: "36" gives kComputed and {0.5, 12, 4380, reached 3}; "7.5e13"
+/// gives kOverflow with reached 2; "" gives kEmpty with reached 0.
+Outcome CalculateStored(std::string_view speed, StoredResults& stored);
+
 /// The warning a press shows for the outcome (Windows-1252), or an empty
 /// text for kComputed and kOverflow, which show none: the outcome's message
 /// where its box is the warning box.

@@ -194,6 +194,14 @@ TEST(CalculateIntoStored, HandsOutTheValuesTheTextsAreWrittenFrom) {
         EXPECT_EQ(plainDay, day);
         EXPECT_EQ(plainYear, year);
         EXPECT_EQ(c.reached, stored.reached);
+        // Without its texts, the press stores the same values.
+        StoredResults valuesOnly{Extended::FromInteger(5), Extended::FromInteger(6),
+                                 Extended::FromInteger(7), 3};
+        EXPECT_EQ(c.outcome, CalculateStored(c.speed, valuesOnly));
+        EXPECT_EQ(c.reached, valuesOnly.reached);
+        EXPECT_EQ(Fields(stored.power), Fields(valuesOnly.power));
+        EXPECT_EQ(Fields(stored.day), Fields(valuesOnly.day));
+        EXPECT_EQ(Fields(stored.year), Fields(valuesOnly.year));
 
         const Extended values[] = {stored.power, stored.day, stored.year};
         const std::optional<Extended> expected[] = {c.power, c.day, c.year};
