@@ -189,10 +189,8 @@ bool ElementTexts::AppendBytes(PyObject* item, std::string& out, bool codePage) 
     // A memoryview is a text when it is a contiguous run of bytes; its
     // export is held while the bytes are copied (a released one raises).
     Py_buffer view;
-    if (PyObject_GetBuffer(item, &view, PyBUF_FORMAT | PyBUF_C_CONTIGUOUS) != 0) {
-        throw py::error_already_set();
-    }
-    const bool bytes = view.itemsize == 1 && view.ndim <= 1 &&
+    if (PyObject_GetBuffer(item, &view, PyBUF_FULL_RO) != 0) throw py::error_already_set();
+    const bool bytes = view.itemsize == 1 && view.ndim <= 1 && PyBuffer_IsContiguous(&view, 'C') &&
                        (view.format == nullptr || std::strcmp(view.format, "B") == 0 ||
                         std::strcmp(view.format, "b") == 0 || std::strcmp(view.format, "c") == 0);
     if (bytes) {

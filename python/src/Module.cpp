@@ -125,12 +125,7 @@ PYBIND11_MODULE(_core, m) {
         "speed_text",
         [](py::handle speed) {
             ElementTexts reader(Py_None);
-            std::string text;
-            try {
-                text = reader.Utf8(speed.ptr());
-            } catch (const BadSpeed& bad) {
-                throw py::type_error("speed is neither a text nor a number: " + bad.type);
-            }
+            const std::string text = reader.Utf8(speed.ptr());
             auto decoded = py::reinterpret_steal<py::str>(
                 PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), "replace"));
             if (!decoded) throw py::error_already_set();

@@ -1,0 +1,310 @@
+# SPDX-License-Identifier: MIT
+"""The module under hostile and concurrent callers: sequences changed by
+other threads or by their own elements while a call reads them, text-like
+buffers, strings of either byte order, a caller's own exceptions, integers
+of any size, a process that may start no more threads, and Ctrl-C.
+
+Whatever could crash the interpreter runs in a child process, so that a
+crash is this test's failure, not the end of the test run."""
+import array
+import os
+import signal
+import subprocess
+import sys
+import textwrap
+import traceback
+
+import numpy as np
+import pytest
+
+import eolica
+from eolica import _core
+
+# The rows of "36" and "72".
+POWER = {"36": 0.5, "72": 4.0}
+OK, EMPTY, MALFORMED, OVERFLOW = range(4)
+# A child gets this long before it counts as hung; nothing is timed.
+HANG_GUARD = 60
+
+
+def run_child(code, **options):
+    """Runs code in a fresh interpreter with this one's module path; gives
+    the finished process, its output as text."""
+    return subprocess.run([sys.executable, "-c", textwrap.dedent(code)], capture_output=True, text=True,
+                          timeout=HANG_GUARD, env=dict(os.environ, OPENBLAS_NUM_THREADS="1"), **options)
+
+
+def assert_child_printed(done, expected):
+    assert done.returncode == 0, f"exit status {done.returncode}\n{done.stderr}"
+    assert done.stdout.split() == expected, done.stderr
+
+
+# Each child changes the sequence from another thread, or from an element,
+# while the call reads it, and prints what the call gave. A row is either
+# that of the element as it was when it was read or, for an element taken
+# away, an error; never a crash nor another element's row. The texts are
+# long, each its own object: freed, their memory goes back to the system.
+CONCURRENT = {
+    "another thread appends to the list": """
+        speeds = ["36", "72"] * 300_000
+        n = len(speeds)
+        def change():
+            while not done.is_set() and len(speeds) < 4 * n:
+                speeds.extend(["1"] * 1000)
+        with changing(change, once=False):
+            for _ in range(5):
+                power, day, year, codes = _core.calculate_objects(speeds, 2, None, texts=False)
+                assert len(power) >= n and (codes == 0).all()
+                assert (power[:n] == np.tile([0.5, 4.0], n // 2)).all()
+                assert (power[n:] == power[-1]).all()
+        print("same")
+    """,
+    "another thread clears the list": """
+        speeds = [" " * 200_000 + str(36) for _ in range(400)]
+        def change():
+            speeds.clear()
+        with changing(change):
+            try:
+                raw = _core.calculate_objects(speeds, 1, None)
+            except RuntimeError as error:
+                assert "changed size" in str(error), error
+                print("changed")
+            else:
+                print("read", (raw[6] == 0).all() and (raw[0] == 0.5).all())
+    """,
+    "another thread sets every element of an object array to None": """
+        speeds = np.array([" " * 200_000 + str(36) for _ in range(400)], dtype=object)
+        def change():
+            speeds[:] = None
+        with changing(change):
+            raw = _core.calculate_objects(speeds, 2, None)
+        power, codes, texts = raw[0], raw[6], raw[3]
+        # Each row is "36" read before the change, or None read after it.
+        read = codes == 0
+        assert ((codes == 0) | (codes == 1)).all()
+        assert (power[read] == 0.5).all() and np.isnan(power[~read]).all()
+        assert (texts[read] == "0.50").all() and (texts[~read] == "").all()
+        print("read", read.sum() > 0, (~read).sum() > 0)
+    """,
+    "an element's __class__ property empties the list": """
+        speeds = [" " * 200_000 + str(36) for _ in range(100)]
+        class Emptying:
+            @property
+            def __class__(self):
+                speeds.clear()
+                return float
+        speeds += [Emptying()] + ["72"] * 400_000
+        try:
+            eolica.calculate(speeds)
+        except TypeError as error:
+            assert "position 100" in str(error), error
+        print("refused", len(speeds))
+    """,
+}
+EXPECTED = {
+    "another thread appends to the list": ["same"],
+    "another thread clears the list": ["changed"],
+    "another thread sets every element of an object array to None": ["read", "True", "True"],
+    "an element's __class__ property empties the list": ["refused", "400101"],
+}
+
+PROLOGUE = """
+    import contextlib, sys, threading
+    import numpy as np
+    import eolica
+    from eolica import _core
+
+    done = threading.Event()
+
+    @contextlib.contextmanager
+    def changing(change, once=True):
+        # The change runs on its own thread once the call has let the
+        # interpreter lock go: a change made once waits for it (the switch
+        # interval is too long for the thread to get the lock sooner).
+        go = threading.Event()
+        def run():
+            go.wait()
+            change()
+        if once:
+            sys.setswitchinterval(1000)
+        thread = threading.Thread(target=run)
+        thread.start()
+        go.set()
+        try:
+            yield
+        finally:
+            done.set()
+            thread.join()
+"""
+
+
+@pytest.mark.parametrize("name", list(CONCURRENT))
+def test_a_sequence_changed_while_it_is_read_gives_its_rows_or_an_error(name):
+    code = textwrap.dedent(PROLOGUE) + textwrap.dedent(CONCURRENT[name])
+    assert_child_printed(run_child(code), EXPECTED[name])
+
+
+def _as_nobody_with_few_threads():
+    """In the child: no more than a few processes and threads for its
+    user. A process of root is not held to the limit, so a child of root
+    runs as nobody."""
+    import resource
+    if os.geteuid() == 0:
+        os.setgroups([])
+        os.setgid(65534)
+        os.setuid(65534)
+    resource.setrlimit(resource.RLIMIT_NPROC, (4, 4))
+
+
+@pytest.mark.parametrize("threads", [64, 0])
+def test_threads_beyond_the_process_limit_give_the_same_rows(threads):
+    done = run_child(f"""
+        import numpy as np
+        from eolica import _core
+        speeds = np.linspace(-200.0, 2e13, 2_000_003)
+        for texts in (False, True):
+            many = _core.calculate_array(speeds, {threads}, texts=texts)
+            one = _core.calculate_array(speeds, 1, texts=texts)
+            assert all(np.array_equal(a, b, equal_nan=a.dtype.kind == "f") for a, b in zip(many, one))
+        print("same")
+    """, preexec_fn=_as_nobody_with_few_threads)
+    # (numpy's own threads are not asked for: the limit is for the module's.)
+    assert_child_printed(done, ["same"])
+
+
+@pytest.mark.parametrize("dtype", ["<U2", ">U2", "=U4", ">U4", "<U4", "S2", ">f8", "<f8", ">i8", ">u8"])
+@pytest.mark.parametrize("texts", [True, False])
+def test_arrays_of_either_byte_order_are_read_by_their_values(dtype, texts):
+    values = ["36", "72"] if dtype[-2] in "US" else [36, 72]
+    speeds = np.array(values, dtype=dtype)
+    raw = _core.calculate_array(speeds, 1, texts=texts)
+    power, codes = raw[0], raw[-3 if texts else -1]
+    assert power.tolist() == [0.5, 4.0]
+    assert codes.tolist() == [OK, OK]
+    if texts:
+        assert raw[3].tolist() == ["0.50", "4.00"]
+
+
+@pytest.mark.parametrize("speed, status, power", [
+    (bytearray(b"36"), "ok", 0.5),
+    (memoryview(b"72"), "ok", 4.0),
+    (memoryview(bytearray(b" 36")), "ok", 0.5),
+    (np.bytes_(b"72"), "ok", 4.0),
+    (bytearray(b""), "empty", None),
+    (bytearray(b"7,5"), "malformed", None),
+    (memoryview(b"velocit\xc3\xa0"), "malformed", None),
+    (memoryview(b"x36")[1:], "ok", 0.5),
+])
+def test_a_text_like_buffer_is_one_text(speed, status, power):
+    row = {name: column[1] for name, column in eolica.calculate(["72", speed]).items()}
+    assert row["status"] == status
+    if power is None:
+        assert np.isnan(row["power_kw"])
+    else:
+        assert row["power_kw"] == power
+
+
+@pytest.mark.parametrize("speed", [
+    memoryview(array.array("i", [36])),
+    memoryview(b"3636")[::2],
+    memoryview(np.zeros((2, 2), dtype=np.uint8)),
+])
+def test_a_buffer_that_is_not_a_run_of_bytes_is_refused(speed):
+    with pytest.raises(TypeError, match="position 1"):
+        eolica.calculate(["36", speed])
+
+
+def test_a_released_memoryview_raises_its_own_error():
+    view = memoryview(b"36")
+    view.release()
+    with pytest.raises(ValueError, match="released"):
+        _core.calculate_objects([view], 1, None)
+
+
+def _raising(error):
+    yield "36"
+    yield "72"
+    raise error
+
+
+@pytest.mark.parametrize("error", [TypeError("the caller's own"), ValueError("the caller's own"),
+                                   MemoryError("the caller's own")])
+@pytest.mark.parametrize("call", ["calculate", "calculate_objects"])
+def test_a_callers_exception_propagates_with_its_traceback(error, call):
+    with pytest.raises(type(error), match="the caller's own") as raised:
+        if call == "calculate":
+            eolica.calculate(_raising(error))
+        else:
+            _core.calculate_objects(_raising(error), 1, None)
+    assert "_raising" in [frame.name for frame in traceback.extract_tb(raised.value.__traceback__)]
+
+
+def decimal_digits(integer):
+    """str() of the integer, past Python's own limit on its digits."""
+    limit = getattr(sys, "get_int_max_str_digits", None)
+    if limit is None:
+        return str(integer)
+    before = limit()
+    sys.set_int_max_str_digits(0)
+    try:
+        return str(integer)
+    finally:
+        sys.set_int_max_str_digits(before)
+
+
+@pytest.mark.parametrize("speed", [
+    2**63, -2**63 - 1, 2**64, 10**30, -10**38, 10**4000, 10**5000, -10**5000, 3**20000,
+], ids=lambda n: f"{'-' if n < 0 else ''}{n.bit_length()}-bits")
+def test_an_integer_of_any_size_is_read_by_its_digits(speed):
+    digits = decimal_digits(speed)
+    assert eolica.speed_text(speed) == digits
+    got = eolica.calculate([speed, 7])
+    expected = eolica.calculate([digits, "7"])
+    for name in eolica.COLUMNS:
+        assert np.array_equal(got[name], expected[name], equal_nan=name in eolica.VALUE_COLUMNS), name
+
+
+@pytest.mark.parametrize("speed", [10**20000, -(10**20000), 2**70000],
+                         ids=lambda n: f"{'-' if n < 0 else ''}{n.bit_length()}-bits")
+def test_an_integer_too_wide_for_its_digits_overflows_as_its_digits_would(speed):
+    row = eolica.calculate(speed)
+    assert row["status"] == "overflow"
+    assert (row["power_text"], row["energy_day_text"], row["energy_year_text"]) == ("", "", "")
+    with pytest.raises(ValueError, match="too wide"):
+        eolica.speed_text(speed)
+
+
+@pytest.mark.parametrize("threads, texts", [(1, False), (1, True), (4, False), (4, True)])
+def test_ctrl_c_stops_a_long_call_with_keyboard_interrupt(threads, texts):
+    # The same long text a million times: without a look at the signals
+    # between blocks the call would go on far past the hang guard. The
+    # child says it has started from a second thread, which gets the
+    # interpreter lock only once the call has let it go (the switch
+    # interval is too long for it to get it sooner).
+    child = subprocess.Popen([sys.executable, "-c", textwrap.dedent(f"""
+        import sys, threading
+        from eolica import _core
+        speeds = ["1" * 1_000_000] * 1_000_000
+        go = threading.Event()
+        def announce():
+            go.wait()
+            print("started", flush=True)
+        sys.setswitchinterval(1000)
+        threading.Thread(target=announce, daemon=True).start()
+        go.set()
+        try:
+            result = _core.calculate_objects(speeds, {threads}, None, texts={texts})
+        except KeyboardInterrupt:
+            print("interrupted", flush=True)
+            sys.exit(0)
+        print("finished")
+    """)], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, env=dict(os.environ))
+    try:
+        assert child.stdout.readline() == "started\n"
+        child.send_signal(signal.SIGINT)
+        out, err = child.communicate(timeout=HANG_GUARD)
+    finally:
+        if child.poll() is None:
+            child.kill()
+            child.communicate()
+    assert (child.returncode, out) == (0, "interrupted\n"), err
