@@ -34,7 +34,7 @@ void ResultColumns::ComputeRow(std::size_t i, std::string_view speed, PartTexts*
     powerData_[i] = values.power;
     dayData_[i] = values.day;
     yearData_[i] = values.year;
-    codesData_[i] = static_cast<std::int8_t>(outcome);
+    codesData_[i] = static_cast<std::int8_t>(OutcomeCode(outcome));
     if (part == nullptr) return;
     for (const std::string& text : scratch) {
         part->lengths.push_back(static_cast<std::uint8_t>(text.size()));

@@ -18,14 +18,14 @@
 #include "Blocks.h"
 #include "SharedTexts.h"
 #include "StoredValues.h"
+#include "Vocabulary.h"
 #include "WindEnergy.h"
 
 namespace eolica::python {
 
 /// The number of outcomes, and so of status codes: a row's code is its
-/// outcome's place in the Outcome enumeration (0 "ok" ... 3 "overflow").
-inline constexpr std::size_t kOutcomeCount = 4;
-static_assert(static_cast<int>(Outcome::kOverflow) + 1 == static_cast<int>(kOutcomeCount));
+/// outcome's code in the outcome table (0 "ok" ... 3 "overflow").
+inline constexpr std::size_t kOutcomeCount = kOutcomeTable.size();
 
 /// The status word and message objects of each code, shared by every row,
 /// made when the module is imported.

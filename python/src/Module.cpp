@@ -12,7 +12,8 @@
 // each give, with texts, the tuple (power, day, year, power_text, day_text,
 // year_text, codes, status, message), and without them only (power, day,
 // year, codes): float64 arrays, NaN where the press did not store that
-// value, and the int8 status codes (the places of STATUSES). `threads` 0
+// value, and the int8 status codes (the places of STATUSES). COLUMNS names
+// the columns of the tuple with texts, the codes left out. `threads` 0
 // means one per processor this process may use. An element that is neither
 // a text nor a number raises SpeedTypeError, a TypeError whose args are
 // (message, flat position) and whose message names "position N".
@@ -21,16 +22,14 @@
 
 #include <cstddef>
 #include <exception>
+#include <initializer_list>
 #include <string>
 
 #include "ArraySources.h"
-#include "CodePage.h"
 #include "Columns.h"
 #include "ElementTexts.h"
-#include "Extended.h"
 #include "ObjectSources.h"
-#include "SpeedRow.h"
-#include "WindEnergy.h"
+#include "Vocabulary.h"
 #include "eolica/Version.h"
 
 namespace py = pybind11;
@@ -83,20 +82,29 @@ PYBIND11_MODULE(_core, m) {
     m.attr("__version__") = kVersion;
     InitElementTexts();
 
-    // The status words and messages in the order of the status codes: the
-    // batch command's words, the warnings in UTF-8, the overflow's message.
+    // The status words and messages in the order of the status codes, from
+    // the calculation's outcome table; the messages in UTF-8.
     py::list statuses, messages;
-    for (std::size_t code = 0; code < kOutcomeCount; ++code) {
-        const auto outcome = static_cast<Outcome>(code);
-        statuses.append(py::str(std::string(batch::StatusText(outcome))));
-        messages.append(py::str(outcome == Outcome::kOverflow ? std::string(EOverflow().what())
-                                                              : Cp1252ToUtf8(WarningText(outcome))));
+    for (const OutcomeEntry& entry : kOutcomeTable) {
+        statuses.append(py::str(std::string(entry.word)));
+        messages.append(py::str(std::string(OutcomeMessageUtf8(entry.outcome))));
     }
     m.attr("STATUSES") = py::tuple(statuses);
     m.attr("MESSAGES") = py::tuple(messages);
+    // The names of the result columns, in the order of the tuple with texts
+    // (the codes aside): the values, the texts, the status and the message.
+    auto names = [](std::initializer_list<Column> columns) {
+        py::list out;
+        for (const Column column : columns) out.append(py::str(std::string(ColumnName(column))));
+        return py::tuple(out);
+    };
+    m.attr("VALUE_COLUMNS") = names({Column::kPower, Column::kDay, Column::kYear});
+    m.attr("TEXT_COLUMNS") = names({Column::kPowerText, Column::kDayText, Column::kYearText});
+    m.attr("COLUMNS") = names({Column::kPower, Column::kDay, Column::kYear, Column::kPowerText, Column::kDayText,
+                               Column::kYearText, Column::kStatus, Column::kMessage});
     // The objects the status and message columns share, held for the
     // process's life.
-    for (std::size_t code = 0; code < kOutcomeCount; ++code) {
+    for (std::size_t code = 0; code < kOutcomeTable.size(); ++code) {
         py::object status = statuses[code], message = messages[code];
         gStatusObjects.statuses[code] = status.release().ptr();
         gStatusObjects.messages[code] = message.release().ptr();

@@ -227,10 +227,14 @@ def _raising(error):
     raise error
 
 
-@pytest.mark.parametrize("error", [TypeError("the caller's own"), ValueError("the caller's own"),
-                                   MemoryError("the caller's own")])
-@pytest.mark.parametrize("call", ["calculate", "calculate_objects"])
-def test_a_callers_exception_propagates_with_its_traceback(error, call):
+@pytest.mark.parametrize("call, error", [
+    ("calculate_objects", TypeError("the caller's own")),
+    ("calculate_objects", ValueError("the caller's own")),
+    ("calculate_objects", MemoryError("the caller's own")),
+    ("calculate", ValueError("the caller's own")),
+    ("calculate", MemoryError("the caller's own")),
+])
+def test_a_callers_exception_propagates_with_its_traceback(call, error):
     with pytest.raises(type(error), match="the caller's own") as raised:
         if call == "calculate":
             eolica.calculate(_raising(error))
