@@ -196,12 +196,14 @@ def test_arrays_of_either_byte_order_are_read_by_their_values(dtype, texts):
     (memoryview(b"x36")[1:], "ok", 0.5),
 ])
 def test_a_text_like_buffer_is_one_text(speed, status, power):
-    row = {name: column[1] for name, column in eolica.calculate(["72", speed]).items()}
-    assert row["status"] == status
-    if power is None:
-        assert np.isnan(row["power_kw"])
-    else:
-        assert row["power_kw"] == power
+    alone = eolica.calculate(speed)
+    in_a_list = {name: column[1] for name, column in eolica.calculate(["72", speed]).items()}
+    for row in (alone, in_a_list):
+        assert row["status"] == status
+        if power is None:
+            assert np.isnan(row["power_kw"])
+        else:
+            assert row["power_kw"] == power
 
 
 @pytest.mark.parametrize("speed", [
@@ -231,6 +233,7 @@ def _raising(error):
     ("calculate_objects", TypeError("the caller's own")),
     ("calculate_objects", ValueError("the caller's own")),
     ("calculate_objects", MemoryError("the caller's own")),
+    ("calculate", TypeError("the caller's own")),
     ("calculate", ValueError("the caller's own")),
     ("calculate", MemoryError("the caller's own")),
 ])
