@@ -14,6 +14,10 @@ EOLICA_BUILD_PACKAGES=(g++ make cmake libgtest-dev libbenchmark-dev qt6-base-dev
                        pybind11-dev python3-dev python3-numpy python3-pandas
                        python3-pytest python3-dask python3-distributed)
 
+# What the calculator window alone needs to build and show itself
+# (tools/run): compiler, CMake, Qt 6 Widgets and the fonts.
+EOLICA_WINDOW_PACKAGES=(g++ make cmake qt6-base-dev qt6-base-dev-tools fonts-wine fonts-liberation2)
+
 # ensure_packages PKG...: installs those of the packages that are not
 # installed yet; does nothing (and needs no network) when all are there.
 ensure_packages() {
