@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
-// Shared by the sweep tests: a structured, deterministic set of 39-bit
-// fraction patterns for SixByteReal values, and the storage bytes of a
-// value from its parts.
+// Shared by the sweep tests: which of a sweep's cases to walk, a
+// structured, deterministic set of 39-bit fraction patterns for SixByteReal
+// values, and the storage bytes of a value from its parts.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace eolica::fuzz {
@@ -20,6 +22,38 @@ inline std::uint64_t NextRandom(std::uint64_t& state) {
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
     return z ^ (z >> 31);
 }
+
+/// Which of a sweep's cases to walk, from its command line: `SWEEP [N]`
+/// walks one N-th of them, picked by a fixed hash of each case's number, so
+/// that the cases walked spread over every part of the sweep instead of
+/// stopping at its first N-th; no N, or 1, walks every case. Emulated test runs pass a
+/// larger N so that a sweep fits their time. Anything but a positive count
+/// stops the program with its usage.
+class SweepSample {
+public:
+    SweepSample(int argc, char** argv) {
+        if (argc < 2) return;
+        char* end = nullptr;
+        const unsigned long n = argv[1][0] >= '0' && argv[1][0] <= '9' ? std::strtoul(argv[1], &end, 10) : 0;
+        if (argc > 2 || n == 0 || *end != '\0') {
+            std::fprintf(stderr, "usage: %s [N]: walks one N-th of the sweep's cases (default 1: all)\n", argv[0]);
+            std::exit(2);
+        }
+        divisor_ = n;
+    }
+
+    /// Whether to walk the next case; call it once for each case, in order.
+    bool Takes() {
+        const std::uint64_t number = next_++;
+        if (divisor_ == 1) return true;
+        std::uint64_t state = number;
+        return NextRandom(state) % divisor_ == 0;
+    }
+
+private:
+    std::uint64_t divisor_ = 1;
+    std::uint64_t next_ = 0;
+};
 
 /// About `count` fractions: zero, all ones, every single bit, every run of
 /// low ones and of high ones, every single bit cleared, alternating bits,

@@ -5,7 +5,8 @@
 // exponents at the bottom (subnormal results, the smallest normal), at the
 // top (overflow and just below it), around 1, and pairs whose exponents
 // differ by 0 to 70 (the sums that cancel or that only touch the sticky
-// bit). The arithmetic fuzzer covers the rest.
+// bit). The arithmetic fuzzer covers the rest. With an argument N, one
+// N-th of these operand pairs (see SweepSample).
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -29,7 +30,8 @@ void Check(int op, const eolica::Extended& a, const eolica::Extended& b) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    eolica::fuzz::SweepSample sample(argc, argv);
     std::vector<std::uint64_t> significands{
         0x8000000000000000ULL, 0x8000000000000001ULL, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFFFFFFFFEULL,
         0xC000000000000000ULL, 0xAAAAAAAAAAAAAAAAULL, 0x8000000080000000ULL, 0xFFFFFFFF00000000ULL,
@@ -51,6 +53,7 @@ int main() {
                     for (const int eb : {1, 16383, 32766, ea, ea - 1, ea - 64, ea - 65, ea + 3, 16383 * 2 - ea}) {
                         if (eb < 1 || eb > 32766) continue;
                         const eolica::Extended b((j & 1) != 0, static_cast<std::uint16_t>(eb), significands[j]);
+                        if (!sample.Takes()) continue;
                         for (int op = 0; op < 3; ++op) Check(op, a, b);
                         checked += 3;
                     }
@@ -58,6 +61,7 @@ int main() {
                 // Subnormal operands and zeros of either sign.
                 for (const std::uint64_t m : {std::uint64_t{0}, std::uint64_t{1}, std::uint64_t{0x7FFFFFFFFFFFFFFF}, ma >> 1}) {
                     for (const bool negative : {false, true}) {
+                        if (!sample.Takes()) continue;
                         const eolica::Extended b(negative, 0, m);
                         for (int op = 0; op < 3; ++op) {
                             Check(op, a, b);

@@ -4,7 +4,8 @@
 // speeds below 200, pseudo-random mantissas of 1 to 25 digits with
 // exponents from -45 to 15 (stored as zero, tiny, ordinary, near the
 // overflow of the power, day and year), and a few malformed texts around
-// each. The calculation fuzzer covers the rest.
+// each. The calculation fuzzer covers the rest. With an argument N, one
+// N-th of these texts (see SweepSample).
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -17,15 +18,19 @@
 namespace {
 
 std::size_t checked = 0;
+eolica::fuzz::SweepSample* sample = nullptr;
 
 void Check(const std::string& text) {
+    if (!sample->Takes()) return;
     LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
     ++checked;
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    eolica::fuzz::SweepSample walked(argc, argv);
+    sample = &walked;
     for (int v = 0; v <= 2000; ++v) {
         Check(std::to_string(v));
         Check(std::string("-").append(std::to_string(v)));

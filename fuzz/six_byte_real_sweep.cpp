@@ -5,7 +5,8 @@
 // every biased exponent from 16250 to 16515 (zero, the whole storage range
 // and overflow), a few far ones (0, 1, 16383, 32766, 32767), each with
 // significands around the rounding bit, the carry out of 40 bits, unnormals
-// and pseudo-random ones. The six_byte_real fuzzer covers the rest.
+// and pseudo-random ones. The six_byte_real fuzzer covers the rest. With
+// an argument N, one N-th of these inputs (see SweepSample).
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -14,7 +15,8 @@
 #include "FuzzSupport.h"
 #include "SweepPatterns.h"
 
-int main() {
+int main(int argc, char** argv) {
+    eolica::fuzz::SweepSample sample(argc, argv);
     std::vector<std::uint64_t> significands{
         0,
         0x8000000000000000ULL,  // 1
@@ -38,6 +40,7 @@ int main() {
     std::size_t checked = 0;
     std::size_t next = 0;  // walks the stored patterns alongside the extended ones
     auto check = [&](std::uint16_t signAndExponent, std::uint64_t significand, const std::array<std::uint8_t, 6>& stored) {
+        if (!sample.Takes()) return;
         std::array<std::uint8_t, 16> input{};
         input[0] = static_cast<std::uint8_t>(signAndExponent >> 8);
         input[1] = static_cast<std::uint8_t>(signAndExponent & 0xFF);

@@ -8,6 +8,7 @@
 // rest by picking patterns and counts from its inputs. Then every biased
 // extended exponent 0..32767, both signs, with a pseudo-random significand
 // (unnormal when its top bit is clear) and 2 decimals, against the steps.
+// With an argument N, one N-th of these patterns (see SweepSample).
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -15,13 +16,15 @@
 #include "FuzzSupport.h"
 #include "SweepPatterns.h"
 
-int main() {
+int main(int argc, char** argv) {
+    eolica::fuzz::SweepSample sample(argc, argv);
     const auto fractions = eolica::fuzz::FractionPatterns(4096);
     constexpr std::array<std::uint8_t, 8> kMoreDecimals{0, 1, 5, 17, 40, 216, 217, 1};
     std::size_t checked = 0;
     for (unsigned e = 0; e < 256; ++e) {
         for (const bool negative : {false, true}) {
             for (std::size_t i = 0; i < fractions.size(); ++i) {
+                if (!sample.Takes()) continue;
                 const auto b = eolica::fuzz::StoredBytes(e, negative, fractions[i]);
                 // Bytes 6 and 7: the decimals, and whether they are negated.
                 std::array<std::uint8_t, 8> input{b[0], b[1], b[2], b[3], b[4], b[5], 2, 0};
@@ -38,6 +41,7 @@ int main() {
     for (unsigned e = 0; e < 0x8000; ++e) {
         for (const unsigned sign : {0u, 0x80u}) {
             const std::uint64_t significand = eolica::fuzz::NextRandom(state);
+            if (!sample.Takes()) continue;
             std::array<std::uint8_t, 18> input{0, 0, 0, 0, 0, 0, 2, 0};
             input[8] = static_cast<std::uint8_t>(sign | (e >> 8));
             input[9] = static_cast<std::uint8_t>(e & 0xFF);
