@@ -6,16 +6,17 @@
 #include <string>
 
 #include "Csv.h"
+#include "Output.h"
 #include "SpeedRow.h"
 #include "Vocabulary.h"
 
 namespace eolica::batch {
 namespace {
 
-// The usage text's first lines, before the columns and words that the help
-// takes from their tables (see Usage).
+// The usage text's first lines after the command's name, before the
+// columns and words that the help takes from their tables (see Usage).
 constexpr std::string_view kUsageStart =
-    "Usage: eolica-batch [OPTION]... [FILE]...\n"
+    " [OPTION]... [FILE]...\n"
     "Computes, for each line of each FILE, what the calculator's \"calcola\" button\n"
     "gives for that wind speed in km/h, and writes one CSV row per line:\n";
 
@@ -56,7 +57,8 @@ std::string Usage() {
     for (std::size_t i = 0; i < words.size(); ++i) words[i] = kOutcomeTable[i].word;
     std::array<std::string_view, kFormulaStarters.size()> starters;
     for (std::size_t i = 0; i < starters.size(); ++i) starters[i] = kFormulaStarters[i].name;
-    std::string usage(kUsageStart);
+    std::string usage = "Usage: " + std::string(kProgram);
+    usage.append(kUsageStart);
     usage.append("  ").append(kCsvHeader);
     usage.append(ColumnName(Column::kStatus)).append(" is ").append(ListOf(words));
     usage.append(

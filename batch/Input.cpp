@@ -15,6 +15,7 @@
 #include <climits>
 
 #include "CodePage.h"
+#include "Output.h"
 
 namespace eolica::batch {
 namespace {
@@ -29,14 +30,6 @@ std::wstring Widen(const std::string& utf8) {
     std::wstring wide(static_cast<std::size_t>(units), L'\0');
     MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, wide.data(), units);
     return wide;
-}
-
-// The console behind a descriptor, or null.
-HANDLE ConsoleOf(int fd) {
-    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
-    DWORD mode = 0;
-    if (handle == INVALID_HANDLE_VALUE || GetConsoleMode(handle, &mode) == 0) return nullptr;
-    return handle;
 }
 #endif
 

@@ -17,14 +17,8 @@ namespace eolica::batch {
 namespace {
 
 #ifdef _WIN32
-// The console behind a stream, or null when the stream goes elsewhere (a
-// file, a pipe, the NUL device).
-HANDLE ConsoleOf(std::FILE* stream) {
-    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
-    DWORD mode = 0;
-    if (handle == INVALID_HANDLE_VALUE || GetConsoleMode(handle, &mode) == 0) return nullptr;
-    return handle;
-}
+// The console behind a stream, or null.
+HANDLE ConsoleOfStream(std::FILE* stream) { return static_cast<HANDLE>(ConsoleOf(_fileno(stream))); }
 
 // Shows UTF-8 text on a console as UTF-16. Returns 0 or an errno value.
 int WriteConsoleText(HANDLE console, std::string_view text) {
@@ -55,9 +49,18 @@ int WriteConsoleText(HANDLE console, std::string_view text) {
 
 }  // namespace
 
+#ifdef _WIN32
+void* ConsoleOf(int fd) {
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+    DWORD mode = 0;
+    if (handle == INVALID_HANDLE_VALUE || GetConsoleMode(handle, &mode) == 0) return nullptr;
+    return handle;
+}
+#endif
+
 TextOutput::TextOutput(std::FILE* stream) : stream_(stream) {
 #ifdef _WIN32
-    console_ = ConsoleOf(stream);
+    console_ = ConsoleOfStream(stream);
 #endif
 }
 
@@ -110,7 +113,7 @@ void ReportFileError(std::FILE* err, std::string_view what, std::string_view nam
 
 bool IsTerminal(std::FILE* stream) {
 #ifdef _WIN32
-    return ConsoleOf(stream) != nullptr;
+    return ConsoleOfStream(stream) != nullptr;
 #else
     return ::isatty(::fileno(stream)) != 0;
 #endif

@@ -12,6 +12,12 @@ namespace eolica::batch {
 /// The command's name, which starts every message.
 inline constexpr std::string_view kProgram = "eolica-batch";
 
+#ifdef _WIN32
+/// The Windows console behind a descriptor (its handle), or null when the
+/// descriptor goes elsewhere (a file, a pipe, the NUL device).
+void* ConsoleOf(int fd);
+#endif
+
 /// A stream the command writes UTF-8 text to, through the stream's buffer.
 /// The bytes go out as they are, except on a Windows console, which is
 /// given the text as UTF-16 so that every letter shows as written (each

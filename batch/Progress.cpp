@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "Progress.h"
 
+#include "Output.h"
+
 namespace eolica::batch {
 namespace {
 
@@ -46,7 +48,7 @@ void Progress::Erase() {
 }
 
 std::string Progress::Text(std::uint64_t rows, int percent, std::uint64_t rowsPerSecond) {
-    std::string text = "eolica-batch: " + std::to_string(rows) + " rows, ";
+    std::string text = std::string(kProgram) + ": " + std::to_string(rows) + " rows, ";
     if (percent >= 0) text += std::to_string(percent) + "%, ";
     text += std::to_string(rowsPerSecond) + " rows/s";
     return text;
