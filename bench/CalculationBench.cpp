@@ -41,7 +41,7 @@ void RegisterPressPairs() {
                     benchmark::DoNotOptimize(window.edit1.data());
                     const eolica::bench::PlainResult r = eolica::bench::PlainCalculate(window.edit1.c_str());
                     if (r.malformed) {
-                        window.warning = "malformed";
+                        window.warning = eolica::WarningText(eolica::Outcome::kMalformed);
                         continue;
                     }
                     window.edit2 = r.power;

@@ -24,6 +24,7 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "FilterRows.h"
 #include "InputLines.h"
 
 namespace {
@@ -99,11 +100,17 @@ char* PutFixed(char* at, char* end, double value) {
     return std::to_chars(at, end, value, std::chars_format::fixed, 2).ptr;
 }
 
+// What follows the speed of each kind of row.
+const std::string kEmptyRow = eolica::bench::RowWithoutResults(eolica::Outcome::kEmpty);
+const std::string kMalformedRow = eolica::bench::RowWithoutResults(eolica::Outcome::kMalformed);
+const std::string kOverflowRow = eolica::bench::RowWithoutResults(eolica::Outcome::kOverflow);
+const std::string kComputedEnd = eolica::bench::ComputedRowEnd();
+
 void Row(std::string_view line, Output& out) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     PutField(line, out);
     if (line.empty()) {
-        out.Append(",,,,empty,Inserire la velocità del vento in km/h\n");
+        out.Append(kEmptyRow);
         return;
     }
     std::size_t start = 0;
@@ -114,7 +121,7 @@ void Row(std::string_view line, Output& out) {
     const char* last = line.data() + line.size();
     const fast_float::from_chars_result read = fast_float::from_chars(first, last, speed);
     if (read.ec != std::errc() || read.ptr != last) {
-        out.Append(",,,,malformed,Inserire in modo corretto la velocità del vento in km/h\n");
+        out.Append(kMalformedRow);
         return;
     }
     const double v = speed * 5.0 / 18.0;
@@ -122,7 +129,7 @@ void Row(std::string_view line, Output& out) {
     const double day = power * 24.0;
     const double year = day * 365.0;
     if (!std::isfinite(year)) {
-        out.Append(",,,,overflow,Floating point overflow\n");
+        out.Append(kOverflowRow);
         return;
     }
     char* at = out.Room(kRowRoom);
@@ -130,15 +137,15 @@ void Row(std::string_view line, Output& out) {
     at = PutFixed(at, end, power);
     at = PutFixed(at, end, day);
     at = PutFixed(at, end, year);
-    std::memcpy(at, ",ok,\n", 5);
-    out.Commit(at + 5);
+    std::memcpy(at, kComputedEnd.data(), kComputedEnd.size());
+    out.Commit(at + kComputedEnd.size());
 }
 
 }  // namespace
 
 int main() {
     Output out;
-    out.Append("speed_kmh,power_kw,energy_day_kwh,energy_year_kwh,status,message\n");
+    out.Append(eolica::bench::kFilterHeader);
     if (!eolica::bench::ForEachInputLine(kBlockSize, [&out](std::string_view line) { Row(line, out); })) return 2;
     out.Flush();
     return out.Failed() ? 2 : 0;

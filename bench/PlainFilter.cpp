@@ -14,7 +14,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "FilterRows.h"
 #include "PlainCalculation.h"
 
 namespace {
@@ -39,7 +41,11 @@ void PutField(const char* field, std::size_t length, std::FILE* out) {
 }  // namespace
 
 int main() {
-    std::fputs("speed_kmh,power_kw,energy_day_kwh,energy_year_kwh,status,message\n", stdout);
+    using eolica::Outcome;
+    const std::string empty = eolica::bench::RowWithoutResults(Outcome::kEmpty);
+    const std::string malformed = eolica::bench::RowWithoutResults(Outcome::kMalformed);
+    const std::string computed = eolica::bench::ComputedRowEnd();
+    std::fwrite(eolica::bench::kFilterHeader.data(), 1, eolica::bench::kFilterHeader.size(), stdout);
     char* line = nullptr;
     std::size_t capacity = 0;
     ssize_t got;
@@ -49,15 +55,15 @@ int main() {
         if (length > 0 && line[length - 1] == '\r') line[--length] = '\0';
         PutField(line, length, stdout);
         if (length == 0) {
-            std::fputs(",,,,empty,Inserire la velocità del vento in km/h\n", stdout);
+            std::fputs(empty.c_str(), stdout);
             continue;
         }
         const eolica::bench::PlainResult r = eolica::bench::PlainCalculate(line);
         if (r.malformed) {
-            std::fputs(",,,,malformed,Inserire in modo corretto la velocità del vento in km/h\n", stdout);
+            std::fputs(malformed.c_str(), stdout);
             continue;
         }
-        std::printf(",%s,%s,%s,ok,\n", r.power, r.energyDay, r.energyYear);
+        std::printf(",%s,%s,%s%s", r.power, r.energyDay, r.energyYear, computed.c_str());
     }
     std::free(line);
     return std::ferror(stdout) ? 2 : 0;

@@ -93,7 +93,7 @@ def main():
         with open(lines.name, "rb") as stdin:
             out = subprocess.run([batch, "--quiet"], stdin=stdin, stdout=subprocess.PIPE, check=True).stdout
         rows = out.decode().splitlines()[1:1001]
-        assert [r.split(",")[1] for r in rows] == [t.lstrip() for t in first["power_text"]]
+        assert [r.split(",")[1] for r in rows] == [t.lstrip() for t in first[eolica.TEXT_COLUMNS[0]]]
 
         results = [
             ("eolica-batch, the whole process", median_seconds(run_batch, runs)),

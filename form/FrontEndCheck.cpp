@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "FormTable.h"
+#include "Vocabulary.h"
 
 namespace eolica {
 namespace {
@@ -93,7 +94,7 @@ std::string CaptionPattern(std::string_view caption) {
     for (const char c : caption) {
         if (static_cast<unsigned char>(c) >= 0x80) {
             pattern += "[^\"'`<>\\n]{1,10}";
-        } else if (std::isalnum(static_cast<unsigned char>(c)) || c == ' ') {
+        } else if (std::isalnum(static_cast<unsigned char>(c)) || c == ' ' || c == '_') {
             pattern += c;
         } else {
             pattern += '\\';
@@ -106,6 +107,7 @@ std::string CaptionPattern(std::string_view caption) {
 struct Caption {
     std::string what;
     std::regex pattern;
+    std::string_view home = kFormHome;
 };
 
 std::vector<Caption> Captions() {
@@ -122,6 +124,33 @@ std::vector<Caption> Captions() {
         if (!control.caption.empty()) add("caption of " + std::string(control.name), control.caption, false);
     }
     return captions;
+}
+
+// The press's vocabulary: each outcome's message anywhere (a sentence is
+// stated wherever it stands, inside a longer string too); each outcome's
+// word and each column's name where it stands alone between quotes,
+// commas or an escape's backslash, e.g. "ok" or ",ok," of a CSV row, and as
+// element text in markup.
+std::vector<Caption> VocabularyFacts(Syntax syntax) {
+    std::vector<Caption> facts;
+    auto addName = [&](std::string what, std::string_view name) {
+        const std::string p = CaptionPattern(name);
+        const std::string element = ">\\s*" + p + "\\s*<";
+        const std::string any = "[\"'`,]" + p + "[\"'`,\\\\]|" + element;
+        facts.push_back({std::move(what), std::regex(syntax == Syntax::kMarkup ? element : any), kVocabularyHome});
+    };
+    for (const OutcomeEntry& outcome : kOutcomeTable) {
+        const std::string word(outcome.word);
+        addName("outcome word \"" + word + "\"", outcome.word);
+        if (!outcome.message.empty()) {
+            facts.push_back({"message of the outcome " + word, std::regex(CaptionPattern(outcome.message)),
+                             kVocabularyHome});
+        }
+    }
+    for (const ColumnEntry& column : kColumnTable) {
+        addName("column name \"" + std::string(column.name) + "\"", column.name);
+    }
+    return facts;
 }
 
 struct NumberPair {
@@ -174,10 +203,15 @@ std::vector<FormFactFound> FindFormFacts(std::string_view fileName, std::string_
     const std::string searched = WithoutComments(std::string(text), SyntaxOf(fileName));
     std::vector<FormFactFound> found;
     static const std::vector<Caption> kCaptions = Captions();
-    for (const Caption& caption : kCaptions) {
-        for (auto it = std::sregex_iterator(searched.begin(), searched.end(), caption.pattern);
-             it != std::sregex_iterator(); ++it) {
-            found.push_back({LineAt(searched, static_cast<std::size_t>(it->position())), caption.what});
+    static const std::vector<Caption> kMarkupVocabulary = VocabularyFacts(Syntax::kMarkup);
+    static const std::vector<Caption> kVocabulary = VocabularyFacts(Syntax::kCLike);
+    for (const auto* facts : {&kCaptions, SyntaxOf(fileName) == Syntax::kMarkup ? &kMarkupVocabulary : &kVocabulary}) {
+        for (const Caption& caption : *facts) {
+            for (auto it = std::sregex_iterator(searched.begin(), searched.end(), caption.pattern);
+                 it != std::sregex_iterator(); ++it) {
+                found.push_back(
+                    {LineAt(searched, static_cast<std::size_t>(it->position())), caption.what, std::string(caption.home)});
+            }
         }
     }
     constexpr std::size_t kMaxGap = 40;
@@ -189,8 +223,9 @@ std::vector<FormFactFound> FindFormFacts(std::string_view fileName, std::string_
         if (b.begin - a.end > kMaxGap) continue;
         for (const NumberPair& pair : kPairs) {
             if ((a.value == pair.first && b.value == pair.second) || (a.value == pair.second && b.value == pair.first)) {
-                found.push_back({LineAt(searched, a.begin), pair.what + " (" + std::to_string(a.value) + ", " +
-                                                                std::to_string(b.value) + ")"});
+                found.push_back({LineAt(searched, a.begin),
+                                 pair.what + " (" + std::to_string(a.value) + ", " + std::to_string(b.value) + ")",
+                                 std::string(kFormHome)});
             }
         }
     }

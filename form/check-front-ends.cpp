@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 // eolica-check-front-ends FOLDER...: searches every file under the folders
 // (their tests/ folders left out: tests may state what they expect) for the
-// form's captions and rectangles (FindFormFacts), prints each one found as
-// FILE:LINE and exits with 1 when there is any: each front end takes them
-// from the form's table instead. Exits with 2 when a folder is missing.
+// form's captions and rectangles and for the outcomes' words and messages
+// and the columns' names (FindFormFacts), prints each one found as
+// FILE:LINE with the fact's home and exits with 1 when there is any: each
+// front end takes them from the form's table and the calculation's
+// vocabulary instead. Exits with 2 when a folder is missing.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -35,12 +37,12 @@ int main(int argc, char* argv[]) {
             if (text.find('\0') != std::string::npos) continue;  // an image, not a source
             ++files;
             for (const eolica::FormFactFound& fact : eolica::FindFormFacts(it->path().string(), text)) {
-                std::printf("%s:%d: states the form's %s; take it from form/FormTable.h\n",
-                            it->path().string().c_str(), fact.line, fact.what.c_str());
+                std::printf("%s:%d: states the %s; take it from %s\n", it->path().string().c_str(), fact.line,
+                            fact.what.c_str(), fact.home.c_str());
                 ++found;
             }
         }
     }
-    std::printf("%d file(s) searched, %d fact(s) of the form stated outside it\n", files, found);
+    std::printf("%d file(s) searched, %d fact(s) stated outside their home\n", files, found);
     return found == 0 ? 0 : 1;
 }

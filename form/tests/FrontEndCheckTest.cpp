@@ -51,6 +51,26 @@ TEST(FindFormFacts, FindsTheCaptionsAndRectanglesAFrontEndRestates) {
         {"Unit1.cpp", "const double a = 88.24; int b = 0x88, c = 24; Edit88(24);", {}},
         {"Unit1.cpp", "f(88, /* forty characters of a gap, and more than forty */ 24);", {}},
         {"app.js", "const s = \"calcolare\";", {}},
+        // The press's vocabulary: outcome words and column names standing
+        // alone in strings or CSV text, messages anywhere in a string.
+        {"calculator.js", "const OUTCOMES = [\"computed\", \"empty\", 'malformed', `overflow`];",
+         {"outcome word \"empty\"", "outcome word \"malformed\"", "outcome word \"overflow\""}},
+        {"PlainFilter.cpp", "std::fputs(\",,,,empty,Inserire la velocit\\xE0 del vento in km/h\\n\", out);",
+         {"outcome word \"empty\"", "message of the outcome empty"}},
+        {"app.js", "report(\"Floating point overflow\", \"en\");", {"message of the outcome overflow"}},
+        {"Module.cpp", "w = \"Inserire in modo corretto la velocit\\u00e0 del vento in km/h\";",
+         {"message of the outcome malformed"}},
+        {"FastFilter.cpp", "memcpy(at, \",ok,\\n\", 5);", {"outcome word \"ok\""}},
+        {"__init__.py", "COLUMNS = (\"power_kw\", 'status')", {"column name \"power_kw\"", "column name \"status\""}},
+        {"SpeedRow.h", "k = \"speed_kmh,energy_year_text\\n\";",
+         {"column name \"speed_kmh\"", "column name \"energy_year_text\""}},
+        {"index.html", "<td>energy_day_kwh</td><p>ok</p>",
+         {"outcome word \"ok\"", "column name \"energy_day_kwh\""}},
+        // Names and longer words, attributes of markup and comments are not.
+        {"index.html", "<button value=\"ok\" class=\"message\">OK</button>", {}},
+        {"app.js", "q(\".message\"); const t = \"okay\", u = \"statuses\"; x.status = 1; // \"ok\"", {}},
+        {"__init__.py", "power_kw = 1  # \"power_kw\", \"Floating point overflow\"", {}},
+        {"Unit1.cpp", "/* \"Inserire la velocit\\xE0 del vento in km/h\" */ Outcome::kOverflow;", {}},
     };
     for (const FactCase& c : cases) {
         SCOPED_TRACE(std::string(c.fileName) + ": " + c.text);
