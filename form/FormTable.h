@@ -62,6 +62,9 @@ inline constexpr int kDesignTextHeight = 13;
 
 /// The caption of the warning boxes.
 inline constexpr std::string_view kWarningCaption = "Warning";
+/// The application's name: the error box's caption where no program file
+/// gives the application its title (ApplicationTitle), as on the page.
+inline constexpr std::string_view kApplicationName = "eolica";
 
 /// The nine controls in the order they are created. Tab and Shift+Tab move
 /// round the controls with a tab order, in that order: Edit1, Edit2,

@@ -120,6 +120,7 @@ std::vector<Caption> Captions() {
     };
     add("caption of the window", kFormCaption, false);
     add("caption of the warning boxes", kWarningCaption, true);
+    add("caption of the error box", kApplicationName, true);
     for (const FormControl& control : kFormControls) {
         if (!control.caption.empty()) add("caption of " + std::string(control.name), control.caption, false);
     }

@@ -7,6 +7,12 @@
 //   eolica-form-page name      the window's object name (its element's id)
 //   eolica-form-page caption   the window's caption, as HTML text
 //   eolica-form-page warning   the warning boxes' caption, as HTML text
+//   eolica-form-page application  the error box's caption, as HTML text
+//   eolica-form-page errors    the error box's texts as JSON, each
+//                              {"text", "lang"} with the form's error-text
+//                              rule applied: each outcome's error under the
+//                              outcome's word, and the page's own errors
+//                              ("loading", "memory")
 //   eolica-form-page title     the window's caption as a JSON string
 //   eolica-form-page controls  the controls' markup
 //   eolica-form-page style     the style sheet's rules of the form: the
@@ -19,6 +25,7 @@
 
 #include "CodePage.h"
 #include "FormTable.h"
+#include "Vocabulary.h"
 
 namespace {
 
@@ -91,6 +98,29 @@ std::string Controls() {
     return out;
 }
 
+// The page's own errors: the calculation could not be loaded (Italian, as
+// the page's texts), or ran out of memory (English, as the arithmetic's).
+struct PageError {
+    std::string_view key, message, lang;
+};
+constexpr PageError kPageErrors[] = {
+    {"loading", "Impossibile caricare il calcolo", "it"},
+    {"memory", "Out of memory", "en"},
+};
+
+std::string Errors() {
+    std::string out;
+    auto add = [&out](std::string_view key, std::string_view message, std::string_view lang) {
+        out += (out.empty() ? "{" : ", ") + eolica::JsonString(key) + ": {\"text\": " +
+               eolica::JsonString(eolica::ErrorReportText(message)) + ", \"lang\": " + eolica::JsonString(lang) + "}";
+    };
+    for (const eolica::OutcomeEntry& outcome : eolica::kOutcomeTable) {
+        if (outcome.box == eolica::OutcomeBox::kError) add(outcome.word, outcome.message, "en");
+    }
+    for (const PageError& error : kPageErrors) add(error.key, error.message, error.lang);
+    return out + "}";
+}
+
 std::string Style() {
     std::string out = ":root { --client-width: " + std::to_string(eolica::kClientWidth) +
                       "; --client-height: " + std::to_string(eolica::kClientHeight) +
@@ -117,12 +147,16 @@ int main(int argc, char** argv) {
         text = eolica::JsonString(eolica::kFormCaption);
     } else if (part == "warning") {
         text = Html(eolica::kWarningCaption);
+    } else if (part == "application") {
+        text = Html(eolica::kApplicationName);
+    } else if (part == "errors") {
+        text = Errors();
     } else if (part == "controls") {
         text = Controls();
     } else if (part == "style") {
         text = Style();
     } else {
-        std::fputs("usage: eolica-form-page name|caption|title|warning|controls|style\n", stderr);
+        std::fputs("usage: eolica-form-page name|caption|title|warning|application|errors|controls|style\n", stderr);
         return 2;
     }
     // One line end after the part, which the page's build takes away: the

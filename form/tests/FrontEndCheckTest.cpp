@@ -31,6 +31,8 @@ TEST(FindFormFacts, FindsTheCaptionsAndRectanglesAFrontEndRestates) {
         {"app.js", "const c = `energia 1 giorno(kwh) `;", {"caption of Label3"}},
         {"manifest.webmanifest", "{\"name\": \"calcolo energia eolica\"}", {"caption of the window"}},
         {"index.html", "<div class=\"caption\">Warning</div>", {"caption of the warning boxes"}},
+        {"index.html", "<div class=\"caption\"> eolica </div>", {"caption of the error box"}},
+        {"main.cpp", "MessageBoxA(nullptr, e.what(), \"eolica\", MB_OK);", {}},
         {"Unit1.ui", "<string>energia 1 anno(kwh)</string>", {"caption of Label4"}},
         // Rectangles: two numbers of one next to each other, either order.
         {"style.css", "#Label1 { --x: 88; --y: 8; --w: 68; }", {"rectangle of Label1 (88, 8)"}},

@@ -57,7 +57,7 @@
             loading = null;
             if (pressWaiting) {
                 pressWaiting = false;
-                report("Impossibile caricare il calcolo", "it");
+                report(errorTexts.loading);
             }
         });
     }
@@ -117,13 +117,13 @@
     }
 
     // An error that ends a press: the error box, captioned with the program's
-    // name, with the message and a full stop after it unless its last
-    // character sorts at or below the full stop. The arithmetic's own
-    // messages are English, the page's own Italian.
-    function report(message, lang = "en", results = "") {
-        errorBox.querySelector(".message").lang = lang;
-        showBox(errorBox, message.length > 0 && message.charCodeAt(message.length - 1) > 0x2e ? message + "." : message,
-                results);
+    // name, with one of its texts, which the page was written with: each
+    // outcome's error under the outcome's word, and the page's own (loading,
+    // memory), each {text, lang}.
+    const errorTexts = JSON.parse(byId("Error-texts").textContent);
+    function report(error, results = "") {
+        errorBox.querySelector(".message").lang = error.lang;
+        showBox(errorBox, error.text, results);
     }
 
     // What screen readers hear of a press. The results it wrote, each after
@@ -170,15 +170,16 @@
             // one is loaded for the next press, and this one is reported.
             calculator = null;
             load();
-            report("Out of memory");
+            report(errorTexts.memory);
             return;
         }
         if (result.power !== null) edit2.value = result.power;
         if (result.day !== null) edit3.value = result.day;
         if (result.year !== null) edit4.value = result.year;
         const results = spokenResults([result.power, result.day, result.year]);
-        if (result.error !== null) {
-            report(result.error, "en", results);
+        const error = errorTexts[result.outcome];
+        if (error) {
+            report(error, results);
         } else if (result.warning !== null) {
             showBox(warningBox, result.warning);
         } else {
