@@ -160,12 +160,14 @@ async function presses(server) {
     // The floors, each ready as soon as it runs its one script at the end:
     // an empty page, which no page goes below; a page of one line of text,
     // whose first paint no drawn page goes below; the site's page without
-    // its scripts and its module, the cost of drawing the form itself.
+    // its scripts and its module, the cost of drawing the form itself (and
+    // without its policy, which would refuse the floor's own script).
     const floors = [
         ["empty page", '<!DOCTYPE html><title>empty</title>' + MARK, false],
         ["one line of text", '<!DOCTYPE html><title>text</title><p>calcolo energia eolica</p>' + MARK, true],
         ["form without scripts",
          fs.readFileSync(path.join(SITE, "index.html"), "utf8").replace(/<script[^>]*>[^]*?<\/script>\n?/g, "")
+             .replace(/<meta http-equiv="Content-Security-Policy"[^>]*>\n?/, "")
              .replace("</body>", MARK + "\n</body>"), true],
     ];
     const roots = [];

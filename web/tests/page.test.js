@@ -306,10 +306,17 @@ describe("the site", () => {
             const visit = await browser.context.newPage();
             await visit.goto(own.origin + "/");
             await visit.evaluate(() => navigator.serviceWorker.ready);
-            await visit.waitForFunction(async () => {
-                const name = (await caches.keys()).find((kept) => kept.startsWith("eolica-"));
-                return name !== undefined && (await (await caches.open(name)).keys()).length >= 7;
-            });
+            // (waitForFunction takes the promise of an async check as true
+            // at once: the check is asked here until it holds.)
+            for (const deadline = Date.now() + 15000; ;) {
+                const kept = await visit.evaluate(async () => {
+                    const name = (await caches.keys()).find((cache) => cache.startsWith("eolica-"));
+                    return name !== undefined && (await (await caches.open(name)).keys()).length >= 7;
+                });
+                if (kept) break;
+                assert.ok(Date.now() < deadline, "the site's worker kept no copy of the site");
+                await new Promise((resolve) => setTimeout(resolve, 100));
+            }
             const manifest = await visit.evaluate(async () => {
                 const link = document.querySelector("link[rel=manifest]");
                 const data = await (await fetch(link.href)).json();
