@@ -238,9 +238,10 @@ describe("a new version after the browser is started again", () => {
         });
     }
 
-    test("over the site of commit 79b9e7c, whose worker browsers have, shows by the second visit", {skip: !OLD_SITE && "EOLICA_OLD_SITE is not set (tools/web --test sets it)"}, async () => {
+    test("over the site of commit 79b9e7c, whose worker browsers have, shows by the second visit", {skip: !OLD_SITE && "EOLICA_OLD_SITE is not set (tools/web --test sets it)"}, async (t) => {
         const build = /<meta name="build" content="([0-9a-f]+)">/.exec(fs.readFileSync(path.join(SITE, "index.html"), "utf8"))[1];
         const seen = await upgrade(OLD_SITE, {site: SITE, version: VERSION, mark: build}, {sameDates: false, visits: 2});
+        t.diagnostic(`the first visit after the restart showed ${seen[0].version === null ? "79b9e7c's page" : seen[0].version}`);
         assert.deepEqual(seen.slice(1), [shown(VERSION, build), shown(VERSION, build)]);
         assert.deepEqual(seen[0].results, RESULTS_36);
     });
