@@ -3,8 +3,11 @@
 
 #ifdef _WIN32
 #include <io.h>
+#include <sys/stat.h>
 #include <windows.h>
 #else
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -47,6 +50,18 @@ int WriteConsoleText(HANDLE console, std::string_view text) {
 }
 #endif
 
+// Whether a text of whole rows ends within the first size bytes; the last
+// such end in *end.
+bool LastEndWithin(const std::vector<std::size_t>& ends, std::size_t size, std::size_t* end) {
+    bool any = false;
+    for (const std::size_t at : ends) {
+        if (at > size) break;
+        *end = at;
+        any = true;
+    }
+    return any;
+}
+
 }  // namespace
 
 #ifdef _WIN32
@@ -62,31 +77,105 @@ TextOutput::TextOutput(std::FILE* stream) : stream_(stream) {
 #ifdef _WIN32
     console_ = ConsoleOfStream(stream);
 #endif
+    if (std::fflush(stream_) != 0) error_ = errno != 0 ? errno : EIO;
+    fd_ = ::fileno(stream_);
 }
 
-void TextOutput::Write(std::string_view text) {
+TextOutput::~TextOutput() { Flush(); }
+
+void TextOutput::Write(std::string_view rows) {
     if (error_ != 0) return;
 #ifdef _WIN32
     if (console_ != nullptr) {
-        // Whatever the stream's buffer holds goes first.
-        if (std::fflush(stream_) != 0) {
-            error_ = errno != 0 ? errno : EIO;
-            return;
-        }
-        error_ = WriteConsoleText(static_cast<HANDLE>(console_), text);
+        error_ = WriteConsoleText(static_cast<HANDLE>(console_), rows);
         return;
     }
 #endif
-    if (std::fwrite(text.data(), 1, text.size(), stream_) != text.size()) {
-        error_ = errno != 0 ? errno : EIO;
+    gathered_.append(rows);
+    whole_ = gathered_.size();
+    if (ends_.empty() || ends_.back() != whole_) ends_.push_back(whole_);
+    if (whole_ >= kGathered) Send(whole_);
+}
+
+void TextOutput::WritePart(std::string_view part) {
+    if (error_ != 0) return;
+#ifdef _WIN32
+    if (console_ != nullptr) {
+        error_ = WriteConsoleText(static_cast<HANDLE>(console_), part);
+        return;
+    }
+#endif
+    gathered_.append(part);
+    // A row too long to hold goes out in pieces, after the whole rows.
+    if (gathered_.size() - whole_ >= kGathered) {
+        Send(gathered_.size());
+    } else if (whole_ >= kGathered) {
+        Send(whole_);
     }
 }
 
 bool TextOutput::Flush() {
-    if (error_ == 0 && (std::fflush(stream_) != 0 || std::ferror(stream_))) {
-        error_ = errno != 0 ? errno : EIO;
-    }
+    if (error_ == 0 && whole_ > 0) Send(whole_);
     return error_ == 0;
+}
+
+// Hands the first size bytes gathered to the system, carrying on after
+// short counts and interrupted calls.
+void TextOutput::Send(std::size_t size) {
+    std::size_t sent = 0;
+    while (sent < size) {
+        // Pieces that fit the count types of every system.
+        const std::size_t piece = std::min<std::size_t>(size - sent, std::size_t{1} << 30);
+#ifdef _WIN32
+        const int got = _write(fd_, gathered_.data() + sent, static_cast<unsigned>(piece));
+#else
+        const ssize_t got = ::write(fd_, gathered_.data() + sent, piece);
+#endif
+        if (got > 0) {
+            sent += static_cast<std::size_t>(got);
+        } else if (got < 0 && errno == EINTR) {
+            continue;
+        } else {
+            error_ = got < 0 && errno != 0 ? errno : EIO;
+            CutBackToWholeRow(sent);
+            gathered_.clear();
+            whole_ = 0;
+            ends_.clear();
+            return;
+        }
+    }
+    // What follows the last whole row handed over is part of a row.
+    std::size_t lastEnd = 0;
+    partSent_ = LastEndWithin(ends_, size, &lastEnd) ? size - lastEnd : partSent_ + size;
+    gathered_.erase(0, size);
+    whole_ = whole_ > size ? whole_ - size : 0;
+    std::erase_if(ends_, [size](std::size_t end) { return end <= size; });
+    for (std::size_t& end : ends_) end -= size;
+}
+
+// After a failed write that handed over sent bytes: a regular file is cut
+// back to the end of its last whole row. A pipe or a device keeps what it
+// was given.
+void TextOutput::CutBackToWholeRow(std::size_t sent) {
+    std::size_t lastEnd = 0;
+    const std::uint64_t partial = LastEndWithin(ends_, sent, &lastEnd) ? sent - lastEnd : partSent_ + sent;
+    if (partial == 0) return;
+#ifdef _WIN32
+    struct _stat64 status{};
+    if (_fstat64(fd_, &status) != 0 || (status.st_mode & _S_IFMT) != _S_IFREG) return;
+    const __int64 at = _lseeki64(fd_, 0, SEEK_CUR);
+    if (at < 0 || static_cast<std::uint64_t>(at) < partial) return;
+    _chsize_s(fd_, at - static_cast<__int64>(partial));
+#else
+    struct stat status{};
+    if (::fstat(fd_, &status) != 0 || !S_ISREG(status.st_mode)) return;
+    // Appending, the bytes went to the file's end; else to the offset.
+    const int flags = ::fcntl(fd_, F_GETFL);
+    const off_t at = flags >= 0 && (flags & O_APPEND) != 0 ? status.st_size : ::lseek(fd_, 0, SEEK_CUR);
+    if (at < 0 || static_cast<std::uint64_t>(at) < partial) return;
+    const off_t cut = at - static_cast<off_t>(partial);
+    if (::ftruncate(fd_, cut) == 0) ::lseek(fd_, cut, SEEK_SET);
+#endif
 }
 
 void Report(std::FILE* err, std::string_view message) {

@@ -186,8 +186,11 @@ void RowFeeder::FeedHere(std::string_view text) {
 }
 
 void RowFeeder::WriteHere() {
-    output_.Write(rows_);
+    const std::size_t unfinished = std::min(here_.UnfinishedFrom(), rows_.size());
+    output_.Write(std::string_view(rows_).substr(0, unfinished));
+    if (unfinished < rows_.size()) output_.WritePart(std::string_view(rows_).substr(unfinished));
     rows_.clear();
+    here_.Emptied();
     if (!messages_.empty()) WriteMessages(messages_);
 }
 

@@ -36,20 +36,34 @@ public:
         AppendSpeedRow(out_, row_);
         ++rows_;
     }
-    void LongLineStart(std::string_view piece) { streamed_.Start(out_, piece); }
+    void LongLineStart(std::string_view piece) {
+        unfinishedFrom_ = out_.size();
+        streamed_.Start(out_, piece);
+    }
     void LongLinePart(std::string_view piece) { streamed_.Continue(out_, piece); }
     void LongLineEnd() {
         streamed_.End(out_);
+        unfinishedFrom_ = std::string::npos;
         ++rows_;
     }
 
     std::uint64_t Rows() const { return rows_; }
+
+    /// Where the text's unfinished row starts (the row of a long line
+    /// still streaming), or npos when every row in it is whole.
+    std::size_t UnfinishedFrom() const { return unfinishedFrom_; }
+    /// The text was written out and emptied: an unfinished row goes on
+    /// from its start.
+    void Emptied() {
+        if (unfinishedFrom_ != std::string::npos) unfinishedFrom_ = 0;
+    }
 
 private:
     std::string& out_;
     SpeedRow row_;  // reused: its texts keep their storage from line to line
     StreamedSpeedRow streamed_;
     std::uint64_t rows_ = 0;
+    std::size_t unfinishedFrom_ = std::string::npos;
 };
 
 /// Whole lines (or CSV records) of an input and, once a worker is done
