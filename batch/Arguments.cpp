@@ -82,7 +82,25 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
     bool options = true;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
-        if (options && (arg == "--column" || arg.starts_with("--column="))) {
+        if (options && (arg == "-o" || arg == "--output")) {
+            if (i + 1 == args.size() || args[i + 1].empty()) {
+                command.action = CommandLine::Action::kUsageError;
+                command.badOption = std::string(arg);
+                command.missingValue = true;
+                command.files.clear();
+                return command;
+            }
+            command.output = std::string(args[++i]);
+        } else if (options && arg.starts_with("--output=")) {
+            command.output = std::string(arg.substr(9));
+            if (command.output.empty()) {
+                command.action = CommandLine::Action::kUsageError;
+                command.badOption = "--output";
+                command.missingValue = true;
+                command.files.clear();
+                return command;
+            }
+        } else if (options && (arg == "--column" || arg.starts_with("--column="))) {
             if (arg == "--column" && i + 1 == args.size()) {
                 command.action = CommandLine::Action::kUsageError;
                 command.badOption = std::string(arg);
@@ -121,6 +139,7 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
         }
     }
     if (command.files.empty()) command.files.emplace_back("-");
+    if (command.output == "-") command.output.clear();
     return command;
 }
 

@@ -24,6 +24,9 @@ struct CommandLine {
     /// --column NAME|N: the inputs are CSV with a header, the speeds in
     /// that column; none for one speed per line.
     std::optional<CsvColumn> column;
+    /// -o FILE, --output FILE: the file the rows go to, written whole or not
+    /// at all; empty for standard output.
+    std::string output;
     /// For kUsageError: the unknown option, or the option whose value is
     /// missing or wrong.
     std::string badOption;
@@ -38,7 +41,10 @@ struct CommandLine {
 /// "--quiet" turns the progress display off; "--bom" puts a byte-order mark
 /// before the output; "--column NAME", "--column=NAME" (or a number from
 /// 1 instead of NAME) read each input as CSV with that speed column (the
-/// last one counts; a value missing, empty or 0 is a usage error); "--" ends the options, so every later argument is a
+/// last one counts; a value missing, empty or 0 is a usage error); "-o
+/// FILE", "--output FILE" or "--output=FILE" name the output file (the last
+/// one counts; "-" is standard output, a FILE missing or empty is a usage
+/// error); "--" ends the options, so every later argument is a
 /// file; a lone "-" is standard input; any other argument starting with "-"
 /// before "--" is an unknown option. The first of --help, /?, --version and
 /// an unknown option decides.

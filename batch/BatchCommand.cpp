@@ -8,7 +8,9 @@
 #include <string>
 
 #include "Input.h"
+#include "Interruption.h"
 #include "Output.h"
+#include "OutputFile.h"
 #include "Progress.h"
 #include "SpeedRow.h"
 #include "eolica/Version.h"
@@ -32,7 +34,13 @@ int ProcessInput(InputReader& reader, std::vector<char>& buffer, RowFeeder& rows
     std::int64_t bytesRead = 0;
     for (;;) {
         int error = 0;
-        const std::int64_t got = reader.Read(buffer.data(), buffer.size(), &error);
+        const std::int64_t got = InterruptingSignal() != 0 ? -1 : reader.Read(buffer.data(), buffer.size(), &error);
+        // Interrupted: the rows of the lines read so far, and no more.
+        if (InterruptingSignal() != 0) {
+            rows.InterruptInput();
+            output.Flush();
+            return 0;
+        }
         if (got < 0) {
             rows.AbandonInput();
             return error;
@@ -63,8 +71,31 @@ int WriteAll(std::string_view text, std::FILE* out, std::FILE* err) {
     return kExitSuccess;
 }
 
-int Run(const CommandLine& command, int standardInput, std::FILE* out, std::FILE* err,
-        const Parallelism& parallelism) {
+// Whether any input is the output itself, each such one reported. Checked
+// before anything is written, so that the output stays as it was.
+bool AnyInputIsTheOutput(const std::vector<std::string>& files, int standardInput,
+                         const FileIdentity& output, std::FILE* err) {
+    if (!output.regular) return false;
+    bool any = false;
+    for (const std::string& file : files) {
+        const bool isStandardInput = file == "-";
+        int error = 0;
+        const int fd = isStandardInput ? standardInput : OpenInput(file, &error);
+        if (fd < 0) continue;  // reported when its turn comes
+        if (ReadsTheOutput(fd, output)) {
+            ReportFileError(err, "cannot read", isStandardInput ? "standard input" : std::string_view(file),
+                            !isStandardInput, kInputIsOutput);
+            any = true;
+        }
+        if (!isStandardInput) CloseInput(fd);
+    }
+    return any;
+}
+
+// Writes the header and the rows of every input to out; outputName names
+// it in messages. Returns the exit status.
+int WriteRows(const CommandLine& command, int standardInput, std::FILE* out, const FileIdentity& outputFile,
+              std::string_view outputName, bool outputIsFile, std::FILE* err, const Parallelism& parallelism) {
     TextOutput output(out);
     // On a terminal that also shows the rows, they are progress enough.
     Progress progress(err, !command.quiet && IsTerminal(err) && !IsTerminal(out));
@@ -76,6 +107,7 @@ int Run(const CommandLine& command, int standardInput, std::FILE* out, std::FILE
         std::vector<char> buffer(std::clamp<std::size_t>(parallelism.readSize, 1, std::size_t{1} << 24));
         RowFeeder rows(output, parallelism, err);
         for (const std::string& file : command.files) {
+            if (InterruptingSignal() != 0) break;
             const bool isStandardInput = file == "-";
             const std::string_view name = isStandardInput ? "standard input" : std::string_view(file);
             int error = 0;
@@ -84,6 +116,13 @@ int Run(const CommandLine& command, int standardInput, std::FILE* out, std::FILE
                 progress.Erase();
                 ReportFileError(err, "cannot read", name, !isStandardInput, error);
                 status = kExitFailure;
+                continue;
+            }
+            // The output itself, empty when the run started (else the run
+            // was refused): what it holds now is this run's own rows, so it
+            // is read as the empty file it was.
+            if (outputFile.regular && IdentityOf(fd).SameFile(outputFile)) {
+                if (!isStandardInput) CloseInput(fd);
                 continue;
             }
             InputReader reader(fd);
@@ -116,8 +155,42 @@ int Run(const CommandLine& command, int standardInput, std::FILE* out, std::FILE
     output.Flush();
     progress.Erase();
     if (output.Error() != 0) {
-        ReportFileError(err, "cannot write", "standard output", false, output.Error());
+        ReportFileError(err, "cannot write", outputName, outputIsFile, output.Error());
         return kExitFailure;
+    }
+    return status;
+}
+
+int Run(const CommandLine& command, int standardInput, std::FILE* out, std::FILE* err,
+        const Parallelism& parallelism) {
+    OutputFile file;
+    FileIdentity outputIdentity;
+    if (!command.output.empty()) {
+        // The named file as it is before the run.
+        outputIdentity = IdentityOfName(command.output);
+        int error = 0;
+        if (!file.Create(command.output, &error)) {
+            ReportFileError(err, "cannot write", command.output, true, error);
+            return kExitFailure;
+        }
+    } else {
+        std::fflush(out);
+        outputIdentity = IdentityOf(::fileno(out));
+    }
+    if (AnyInputIsTheOutput(command.files, standardInput, outputIdentity, err)) return kExitFailure;
+    const bool named = !command.output.empty();
+    int status = WriteRows(command, standardInput, named ? file.Stream() : out, outputIdentity,
+                           named ? std::string_view(command.output) : std::string_view("standard output"), named,
+                           err, parallelism);
+    // Interrupted: every row finished is written; the named file stays as
+    // it was, and the caller ends by the signal.
+    if (const int signal = InterruptingSignal(); signal != 0) return kExitSignal + signal;
+    if (named && status == kExitSuccess) {
+        int error = 0;
+        if (!file.Commit(&error)) {
+            ReportFileError(err, "cannot write", command.output, true, error);
+            status = kExitFailure;
+        }
     }
     return status;
 }

@@ -15,6 +15,7 @@
 #include <climits>
 
 #include "CodePage.h"
+#include "Interruption.h"
 #include "Output.h"
 
 namespace eolica::batch {
@@ -108,6 +109,10 @@ void InputDecoder::DecodeUtf16(std::string_view bytes) {
     }
 }
 
+#ifdef _WIN32
+std::wstring WideName(const std::string& utf8) { return Widen(utf8); }
+#endif
+
 int OpenInput(const std::string& name, int* error) {
 #ifdef _WIN32
     const std::wstring wide = Widen(name);
@@ -190,7 +195,8 @@ std::int64_t InputReader::Read(char* buffer, std::size_t size, int* error) {
     for (;;) {
         const ssize_t got = ::read(fd_, buffer, count);
         if (got >= 0) return static_cast<std::int64_t>(got);
-        if (errno != EINTR) break;
+        // Interrupted to end the run: no more reading.
+        if (errno != EINTR || InterruptingSignal() != 0) break;
     }
 #endif
     *error = errno;

@@ -60,6 +60,11 @@ private:
 /// Example: OpenInput("velocità.txt", &error) opens that file, on Windows too.
 int OpenInput(const std::string& name, int* error);
 
+#ifdef _WIN32
+/// A UTF-8 file name as Windows takes it; empty when it is not UTF-8.
+std::wstring WideName(const std::string& utf8);
+#endif
+
 /// Closes a descriptor OpenInput gave.
 void CloseInput(int fd);
 

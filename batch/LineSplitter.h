@@ -108,6 +108,13 @@ public:
         Reset();
     }
 
+    /// Whether a line is being handed on in pieces.
+    bool Streaming() const { return streaming_; }
+
+    /// Forgets an unfinished line, even one being handed on in pieces,
+    /// whose handler is then left to forget it too.
+    void Forget() { Reset(); }
+
 private:
     static std::string_view DropCr(std::string_view line) {
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);

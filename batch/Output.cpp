@@ -159,23 +159,39 @@ void TextOutput::Send(std::size_t size) {
 void TextOutput::CutBackToWholeRow(std::size_t sent) {
     std::size_t lastEnd = 0;
     const std::uint64_t partial = LastEndWithin(ends_, sent, &lastEnd) ? sent - lastEnd : partSent_ + sent;
-    if (partial == 0) return;
+    if (partial != 0) CutBack(partial);
+}
+
+// Takes the last bytes handed over back out of a regular file. False for
+// anything else, or when the system refuses.
+bool TextOutput::CutBack(std::uint64_t bytes) {
 #ifdef _WIN32
     struct _stat64 status{};
-    if (_fstat64(fd_, &status) != 0 || (status.st_mode & _S_IFMT) != _S_IFREG) return;
+    if (_fstat64(fd_, &status) != 0 || (status.st_mode & _S_IFMT) != _S_IFREG) return false;
     const __int64 at = _lseeki64(fd_, 0, SEEK_CUR);
-    if (at < 0 || static_cast<std::uint64_t>(at) < partial) return;
-    _chsize_s(fd_, at - static_cast<__int64>(partial));
+    if (at < 0 || static_cast<std::uint64_t>(at) < bytes) return false;
+    const __int64 cut = at - static_cast<__int64>(bytes);
+    return _chsize_s(fd_, cut) == 0 && _lseeki64(fd_, cut, SEEK_SET) == cut;
 #else
     struct stat status{};
-    if (::fstat(fd_, &status) != 0 || !S_ISREG(status.st_mode)) return;
+    if (::fstat(fd_, &status) != 0 || !S_ISREG(status.st_mode)) return false;
     // Appending, the bytes went to the file's end; else to the offset.
     const int flags = ::fcntl(fd_, F_GETFL);
     const off_t at = flags >= 0 && (flags & O_APPEND) != 0 ? status.st_size : ::lseek(fd_, 0, SEEK_CUR);
-    if (at < 0 || static_cast<std::uint64_t>(at) < partial) return;
-    const off_t cut = at - static_cast<off_t>(partial);
-    if (::ftruncate(fd_, cut) == 0) ::lseek(fd_, cut, SEEK_SET);
+    if (at < 0 || static_cast<std::uint64_t>(at) < bytes) return false;
+    const off_t cut = at - static_cast<off_t>(bytes);
+    return ::ftruncate(fd_, cut) == 0 && ::lseek(fd_, cut, SEEK_SET) == cut;
 #endif
+}
+
+bool TextOutput::DropPart() {
+    if (console_ != nullptr) return false;
+    if (partSent_ != 0) {
+        if (error_ != 0 || !CutBack(partSent_)) return false;
+        partSent_ = 0;
+    }
+    gathered_.resize(whole_);
+    return true;
 }
 
 void Report(std::FILE* err, std::string_view message) {
@@ -190,13 +206,18 @@ void Report(std::FILE* err, std::string_view message) {
 
 void ReportFileError(std::FILE* err, std::string_view what, std::string_view name, bool isFile,
                      int error) {
+    ReportFileError(err, what, name, isFile, std::string_view(std::strerror(error)));
+}
+
+void ReportFileError(std::FILE* err, std::string_view what, std::string_view name, bool isFile,
+                     std::string_view reason) {
     std::string message(what);
     message += ' ';
     if (isFile) message += '\'';
     message += name;
     if (isFile) message += '\'';
     message += ": ";
-    message += std::strerror(error);
+    message += reason;
     Report(err, message);
 }
 

@@ -53,6 +53,12 @@ public:
     /// Writes part of a row, which a later Write or WritePart continues.
     void WritePart(std::string_view part);
 
+    /// Forgets the unfinished row: the part still gathered, and on a
+    /// regular file the part already handed over (the file is cut back to
+    /// its last whole row). False when part of it went where it cannot be
+    /// taken back (a pipe, a terminal), and the row is to be ended instead.
+    bool DropPart();
+
     /// Hands every whole row gathered so far to the system, so that it
     /// goes out now (interactive use, pipes). False once an error happened.
     bool Flush();
@@ -66,6 +72,7 @@ public:
 private:
     void Send(std::size_t size);
     void CutBackToWholeRow(std::size_t sent);
+    bool CutBack(std::uint64_t bytes);
 
     std::FILE* stream_;
     int fd_ = -1;
@@ -87,6 +94,12 @@ void Report(std::FILE* err, std::string_view message);
 /// writes "eolica-batch: cannot read 'a.txt': No such file or directory".
 void ReportFileError(std::FILE* err, std::string_view what, std::string_view name, bool isFile,
                      int error);
+
+/// Reports "what 'name': reason", the reason in the command's own words.
+/// Example: ReportFileError(stderr, "cannot read", "y", true, "input file is
+/// output file").
+void ReportFileError(std::FILE* err, std::string_view what, std::string_view name, bool isFile,
+                     std::string_view reason);
 
 /// Whether the stream is a terminal (on Windows, a console).
 bool IsTerminal(std::FILE* stream);

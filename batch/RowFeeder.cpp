@@ -171,6 +171,15 @@ void RowFeeder::AbandonInput() {
     mode_ = Mode::kHere;
 }
 
+void RowFeeder::InterruptInput() {
+    if (splitter_.Streaming() && output_.DropPart()) {
+        splitter_.Forget();
+        here_.ForgetUnfinished();
+        rows_.clear();
+    }
+    AbandonInput();
+}
+
 // The lines of the text on this thread, their rows written a slice at a time.
 void RowFeeder::FeedHere(std::string_view text) {
     while (!text.empty()) {

@@ -109,6 +109,12 @@ public:
     /// long and streaming).
     void AbandonInput();
 
+    /// An interruption: as AbandonInput, except that the row of a long
+    /// line still streaming is dropped when the output can take back what
+    /// went out of it (TextOutput::DropPart), so that the rows written are
+    /// those of a run to that line; else it ends where it got to.
+    void InterruptInput();
+
     /// The rows written so far.
     std::uint64_t Rows() const { return here_.Rows() + csvHere_.Rows() + counted_; }
 

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "CsvReader.h"
+#include "Interruption.h"
 #include "LineSplitter.h"
 
 namespace eolica::batch {
@@ -28,6 +29,8 @@ unsigned AllowedProcessors() {
 }
 
 RowWorkers::RowWorkers(unsigned count) {
+    // The threads compute; an interruption goes to the thread that reads.
+    const KeepInterruptionsAway away;
     try {
         threads_.reserve(count);
         for (unsigned i = 0; i < count; ++i) threads_.emplace_back([this] { Work(); });

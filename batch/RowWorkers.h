@@ -57,6 +57,8 @@ public:
     void Emptied() {
         if (unfinishedFrom_ != std::string::npos) unfinishedFrom_ = 0;
     }
+    /// The streaming row is dropped: the next row starts afresh.
+    void ForgetUnfinished() { unfinishedFrom_ = std::string::npos; }
 
 private:
     std::string& out_;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "BatchCommand.h"
+#include "Interruption.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> arguments;
@@ -44,5 +45,10 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
 #endif
     const std::vector<std::string_view> args(arguments.begin(), arguments.end());
-    return eolica::batch::RunBatch(args, kStandardInput, stdout, stderr);
+    // Ctrl+C, a kill or a closed terminal: the rows finished so far are
+    // written whole, and the command ends by that signal.
+    eolica::batch::CatchInterruptions();
+    const int status = eolica::batch::RunBatch(args, kStandardInput, stdout, stderr);
+    eolica::batch::EndByInterruption();
+    return status;
 }
