@@ -84,7 +84,8 @@ TextOutput::TextOutput(std::FILE* stream) : stream_(stream) {
 TextOutput::~TextOutput() { Flush(); }
 
 void TextOutput::Write(std::string_view rows) {
-    if (error_ != 0) return;
+    // Nothing written marks nothing whole (the row under way stays a part).
+    if (error_ != 0 || rows.empty()) return;
 #ifdef _WIN32
     if (console_ != nullptr) {
         error_ = WriteConsoleText(static_cast<HANDLE>(console_), rows);

@@ -1,0 +1,178 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+"""eolica-batch ended by SIGINT, SIGTERM or SIGHUP at random moments.
+
+Usage: interrupted-runs.py EOLICA_BATCH MAKE_MIXED_INPUT [RUNS] [SEED]
+
+Each run gets one, two or three signals, sent once the test has seen the
+run get to a random point: a random count of output bytes read from its
+pipe, or a random count of input bytes it has taken from its standard input
+(its output then a regular file, or a file named with -o that holds an
+older content). Runs go on one processor (no worker threads) and on every
+processor the test may use (rows spread over workers). Every run must end
+by the default action of one of its signals (signals that come
+together are handled in no set order); its output must be the header and
+whole rows, a prefix of the uninterrupted run's output; a file named with
+-o must hold its older content, with no temporary file left beside it.
+The moments are random, but the checks never depend on timing."""
+import os
+import random
+import signal
+import subprocess
+import sys
+import tempfile
+import threading
+
+command = sys.argv[1]
+make_input = sys.argv[2]
+runs = int(sys.argv[3]) if len(sys.argv) > 3 else 48
+seed = int(sys.argv[4]) if len(sys.argv) > 4 else random.randrange(1 << 30)
+rng = random.Random(seed)
+print("seed %d" % seed)
+
+SIGNALS = [signal.SIGINT, signal.SIGTERM, signal.SIGHUP]
+all_processors = sorted(os.sched_getaffinity(0))
+placements = {"one processor": {all_processors[0]}, "every processor": set(all_processors)}
+if len(all_processors) < 2:
+    print("one processor only: the spread runs are left out")
+    del placements["every processor"]
+
+work = tempfile.mkdtemp()
+# A mixed input of about 12 MB (larger than what is spread over workers)
+# its lines longer than the command holds left out: such a line's row is
+# streamed as it is read, and one cut by a signal can only be ended where
+# it got to once part of it went into a pipe.
+mixed = subprocess.run([sys.executable, make_input, "24", "1"], check=True,
+                       stdout=subprocess.PIPE).stdout
+data = b"\n".join(line for line in mixed.split(b"\n") if len(line) < 100_000)
+del mixed
+source = os.path.join(work, "speeds.txt")
+with open(source, "wb") as f:
+    f.write(data)
+full = subprocess.run([command, source], check=True, stdout=subprocess.PIPE).stdout
+header_end = full.index(b"\n") + 1
+assert len(full) > (6 << 20), "too little output to interrupt: %d bytes" % len(full)
+
+failures = []
+
+
+def check(name, status, output, signals):
+    problems = []
+    if -status not in signals:
+        problems.append("status %r, not one of the signals" % status)
+    if len(output) < header_end or output[:header_end] != full[:header_end]:
+        problems.append("no header")
+    if not output.endswith(b"\n"):
+        problems.append("ends inside a row: %r" % output[-60:])
+    if output != full[:len(output)]:
+        at = next(i for i in range(min(len(output), len(full))) if output[i] != full[i]) \
+            if len(output) <= len(full) else len(full)
+        problems.append("not a prefix of the whole run's output: differs at byte %d: %r" %
+                        (at, output[max(0, at - 40):at + 40]))
+    if problems:
+        failures.append("%s: %s" % (name, "; ".join(problems)))
+
+
+def send(proc, signals):
+    for s in signals:
+        try:
+            proc.send_signal(s)
+        except ProcessLookupError:
+            pass
+
+
+def feed(proc, data, at, then):
+    """Writes data to the run's standard input; once at bytes are taken,
+    calls then(). The run may stop reading: a broken pipe ends the feed."""
+    try:
+        proc.stdin.write(data[:at])
+        proc.stdin.flush()
+        then()
+        proc.stdin.write(data[at:])
+    except (BrokenPipeError, OSError):
+        pass
+    finally:
+        try:
+            proc.stdin.close()
+        except (BrokenPipeError, OSError):
+            pass
+
+
+for run in range(runs):
+    where_name = rng.choice(sorted(placements))
+    cpus = placements[where_name]
+    signals = [rng.choice(SIGNALS) for _ in range(rng.choice([1, 1, 2, 3]))]
+    way = rng.choice(["output pipe", "output file", "-o file"])
+    name = "run %d (%s, %s, signals %s)" % (run, where_name, way,
+                                             ",".join(signal.Signals(s).name for s in signals))
+    def preexec(cpus=cpus):
+        os.sched_setaffinity(0, cpus)
+        # As started from a terminal, whatever this test was started from.
+        for s in SIGNALS:
+            signal.signal(s, signal.SIG_DFL)
+    if way == "output pipe":
+        proc = subprocess.Popen([command, "--quiet", source], stdout=subprocess.PIPE, preexec_fn=preexec)
+        # Far enough from the end that the run cannot have written the rest
+        # into the pipe and ended before the signal comes.
+        at = rng.randrange(1, len(full) - (4 << 20))
+        got = bytearray()
+        while len(got) < at:
+            piece = proc.stdout.read1(at - len(got))
+            if not piece:
+                break
+            got += piece
+        send(proc, signals)
+        got += proc.stdout.read()
+        status = proc.wait()
+        check(name, status, bytes(got), signals)
+        continue
+    target = os.path.join(work, "out.csv")
+    old = b"an older content\n"
+    if way == "-o file":
+        with open(target, "wb") as f:
+            f.write(old)
+        args, out = [command, "--quiet", "-o", target], subprocess.DEVNULL
+    else:
+        out = open(target, "wb")
+        args = [command, "--quiet"]
+    proc = subprocess.Popen(args, stdin=subprocess.PIPE, stdout=out, preexec_fn=preexec)
+    at = rng.randrange(1, len(data))
+    feeder = threading.Thread(target=feed, args=(proc, data, at, lambda: send(proc, signals)))
+    feeder.start()
+    status = proc.wait()
+    feeder.join()
+    if way == "-o file":
+        with open(target, "rb") as f:
+            kept = f.read()
+        left = sorted(n for n in os.listdir(work) if n not in ("speeds.txt", "out.csv"))
+        if -status not in signals:
+            failures.append("%s: status %r, not one of the signals" % (name, status))
+        if kept != old:
+            failures.append("%s: the named file changed: %r" % (name, kept[:80]))
+        if left:
+            failures.append("%s: left behind: %s" % (name, left))
+    else:
+        out.close()
+        with open(target, "rb") as f:
+            check(name, status, f.read(), signals)
+    os.unlink(target)
+
+# Started with SIGHUP ignored (nohup): the run goes on to its end.
+proc = subprocess.Popen([command, "--quiet"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                        preexec_fn=lambda: signal.signal(signal.SIGHUP, signal.SIG_IGN))
+feeder = threading.Thread(target=feed, args=(proc, data, len(data) // 2, lambda: send(proc, [signal.SIGHUP])))
+feeder.start()
+nohup_output = proc.stdout.read()
+feeder.join()
+if proc.wait() != 0 or nohup_output != full:
+    failures.append("started with SIGHUP ignored: status %r, %d bytes of %d" %
+                    (proc.returncode, len(nohup_output), len(full)))
+
+for name in os.listdir(work):
+    os.unlink(os.path.join(work, name))
+os.rmdir(work)
+if failures:
+    print("\n".join(failures))
+    print("%d of %d interrupted runs FAILED (seed %d)" % (len(failures), runs, seed))
+    sys.exit(1)
+print("%d interrupted runs: whole rows, a prefix of the whole run, ended by the signal" % runs)
