@@ -29,6 +29,10 @@ constexpr std::string_view kUsageOptions =
     "  --bom      start the output with a UTF-8 byte-order mark, so that a\n"
     "             spreadsheet opening the file reads its accented letters\n"
     "  --quiet    no progress line on a terminal\n"
+    "  -o, --output FILE\n"
+    "             write the rows to FILE, which is replaced only when the run\n"
+    "             succeeds (else it stays as it was); its bytes are UTF-8 whatever\n"
+    "             the shell: use it in PowerShell, whose > re-encodes as UTF-16\n"
     "  --help, /? show this help and exit\n"
     "  --version  show the version and exit\n"
     "  --         end of options: every later argument is a FILE\n"
@@ -36,7 +40,9 @@ constexpr std::string_view kUsageOptions =
     "Exit status: 0 when every line was processed, whatever its outcome;\n"
     "1 when a FILE could not be read or, with --column, its header is not\n"
     "usable (the others are still processed), the output could not be\n"
-    "written, or memory ran out; 2 for wrong arguments.\n";
+    "written, an input is the output itself, or memory ran out; 2 for wrong\n"
+    "arguments. Ctrl+C, SIGTERM or SIGHUP end the run after the rows\n"
+    "finished so far, by that signal.\n";
 
 // The names as a list: "a, b, c or d".
 template <class Names>

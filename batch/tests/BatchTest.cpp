@@ -772,7 +772,8 @@ TEST(Progress, ShowsRowsPercentAndRate) {
 TEST(CommandLine, UsageNamesTheCommandAndItsOptions) {
     const std::string_view usage = UsageText();
     EXPECT_EQ(usage.substr(0, 40), "Usage: eolica-batch [OPTION]... [FILE]..");
-    for (const std::string_view option : {"--help", "/?", "--version", "--quiet", "--bom", "status"}) {
+    for (const std::string_view option :
+         {"--help", "/?", "--version", "--quiet", "--bom", "-o, --output FILE", "PowerShell", "status"}) {
         EXPECT_NE(usage.find(option), std::string_view::npos) << option;
     }
     // The columns, the status words and the formula starters, each list

@@ -3,9 +3,10 @@
 # batch/tests/windows-checks.sh EOLICA_BATCH_EXE: eolica-batch.exe under
 # wine as a Windows user runs it: files named in Cyrillic and with accented
 # letters open, a missing one is named right in the message, /? shows the
-# help, --bom starts the output with the mark, and a file written as UTF-16
+# help, --bom starts the output with the mark, a file written as UTF-16
 # with its mark (what Windows PowerShell 5's > writes) gives the rows of its
-# UTF-8 form. Uses WINEPREFIX when set, else a prefix of its own.
+# UTF-8 form, -o writes UTF-8 all or nothing, and an input that is the
+# output is refused. Uses WINEPREFIX when set, else a prefix of its own.
 set -euo pipefail
 exe=$(realpath "${1:?usage: batch/tests/windows-checks.sh EOLICA_BATCH_EXE}")
 export LC_ALL=C.UTF-8 WINEDEBUG=-all
@@ -64,8 +65,42 @@ check "a UTF-16 file gives the rows of its UTF-8 form" out.csv expected.csv
 wine "$exe" <utf16.txt >out.csv
 check "so does UTF-16 on standard input" out.csv expected.csv
 
+# -o writes the file itself: UTF-8 bytes whatever the shell (PowerShell's >
+# would re-encode them), the mark with --bom, and no temporary file left.
+# A failed run leaves the file as it was.
+wine "$exe" -o out.csv speeds.txt
+check "-o writes the rows as UTF-8" out.csv rows.csv
+wine "$exe" --bom --output out.csv speeds.txt
+{ printf '\xEF\xBB\xBF'; cat rows.csv; } >expected.csv
+check "-o with --bom starts with the mark" out.csv expected.csv
+wine "$exe" -o out.csv utf8.txt
+wine "$exe" utf8.txt >expected.csv
+check "-o replaces the file" out.csv expected.csv
+status=0
+wine "$exe" -o out.csv speeds.txt нет.txt 2>err.txt || status=$?
+check "-o leaves the file as it was after a missing input" out.csv expected.csv
+[ $status -eq 1 ] || { echo "FAILED -o with a missing input: status $status"; failures=$((failures + 1)); }
+left=$(ls -A | grep '^\.out\.csv' || true)
+[ -z "$left" ] || { echo "FAILED -o left temporary files: $left"; failures=$((failures + 1)); }
+
+# An input that is the output, by the file's identity: refused at once, the
+# file unchanged.
+cp speeds.txt y.txt
+for form in append "-o"; do
+    status=0
+    if [ $form = append ]; then
+        wine "$exe" y.txt >>y.txt 2>err.txt || status=$?
+    else
+        wine "$exe" -o y.txt y.txt 2>err.txt || status=$?
+    fi
+    printf "eolica-batch: cannot read 'y.txt': input file is output file\n" >expected.txt
+    check "input is output ($form): the message" err.txt expected.txt
+    check "input is output ($form): the file unchanged" y.txt speeds.txt
+    [ $status -eq 1 ] || { echo "FAILED input is output ($form): status $status"; failures=$((failures + 1)); }
+done
+
 if [ $failures -ne 0 ]; then
     echo "eolica-batch.exe: $failures checks FAILED" >&2
     exit 1
 fi
-echo "eolica-batch.exe: Unicode names, /?, --bom and UTF-16 input under wine"
+echo "eolica-batch.exe: Unicode names, /?, --bom, UTF-16 input, -o and input is output under wine"
