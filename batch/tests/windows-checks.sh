@@ -5,8 +5,8 @@
 # letters open, a missing one is named right in the message, /? shows the
 # help, --bom starts the output with the mark, a file written as UTF-16
 # with its mark (what Windows PowerShell 5's > writes) gives the rows of its
-# UTF-8 form, -o writes UTF-8 all or nothing, and an input that is the
-# output is refused. Uses WINEPREFIX when set, else a prefix of its own.
+# UTF-8 form, -o writes UTF-8 all or nothing, and an input that is -o's
+# file is refused. Uses WINEPREFIX when set, else a prefix of its own.
 set -euo pipefail
 exe=$(realpath "${1:?usage: batch/tests/windows-checks.sh EOLICA_BATCH_EXE}")
 export LC_ALL=C.UTF-8 WINEDEBUG=-all
@@ -83,21 +83,18 @@ check "-o leaves the file as it was after a missing input" out.csv expected.csv
 left=$(ls -A | grep '^\.out\.csv' || true)
 [ -z "$left" ] || { echo "FAILED -o left temporary files: $left"; failures=$((failures + 1)); }
 
-# An input that is the output, by the file's identity: refused at once, the
-# file unchanged.
+# An input that is the output, by the file's identity (volume serial number
+# and file index): refused at once, the file unchanged. Only with -o here:
+# wine gives no identity for a standard handle redirected by the shell
+# (GetFileInformationByHandle fails on it), so `y.txt >> y.txt` cannot be
+# caught under wine, and would run until the disk is full.
 cp speeds.txt y.txt
-for form in append "-o"; do
-    status=0
-    if [ $form = append ]; then
-        wine "$exe" y.txt >>y.txt 2>err.txt || status=$?
-    else
-        wine "$exe" -o y.txt y.txt 2>err.txt || status=$?
-    fi
-    printf "eolica-batch: cannot read 'y.txt': input file is output file\n" >expected.txt
-    check "input is output ($form): the message" err.txt expected.txt
-    check "input is output ($form): the file unchanged" y.txt speeds.txt
-    [ $status -eq 1 ] || { echo "FAILED input is output ($form): status $status"; failures=$((failures + 1)); }
-done
+status=0
+wine "$exe" -o y.txt y.txt 2>err.txt || status=$?
+printf "eolica-batch: cannot read 'y.txt': input file is output file\n" >expected.txt
+check "input is output (-o): the message" err.txt expected.txt
+check "input is output (-o): the file unchanged" y.txt speeds.txt
+[ $status -eq 1 ] || { echo "FAILED input is output (-o): status $status"; failures=$((failures + 1)); }
 
 if [ $failures -ne 0 ]; then
     echo "eolica-batch.exe: $failures checks FAILED" >&2
