@@ -121,6 +121,7 @@ void CsvRowWriter::EchoPiece(std::string_view piece) {
 // A row longer than the hold limit goes out as it grows.
 void CsvRowWriter::Spill() {
     if (row_.size() <= holdLimit_) return;
+    if (!spilled_) unfinishedFrom_ = out_.size();
     out_.append(row_);
     row_.clear();
     spilled_ = true;
@@ -229,6 +230,7 @@ void CsvRowWriter::EndRow() {
     out_.append(row_);
     row_.clear();
     spilled_ = false;
+    unfinishedFrom_ = std::string::npos;
     index_ = 0;
     resultsWritten_ = false;
     speedRead_ = false;

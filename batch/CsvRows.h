@@ -90,6 +90,24 @@ public:
     /// already partly written is ended, any other is forgotten.
     void RecordAbandoned();
 
+    /// Where out's unfinished row starts (a row spilled before its record
+    /// ended), or npos when every row in it is whole.
+    std::size_t UnfinishedFrom() const { return unfinishedFrom_; }
+    /// out was written out and emptied: an unfinished row goes on from its
+    /// start.
+    void Emptied() {
+        if (unfinishedFrom_ != std::string::npos) unfinishedFrom_ = 0;
+    }
+    /// Whether part of the record under way's row is already in out.
+    bool Spilled() const { return spilled_; }
+    /// The spilled part was taken back from the output: the record under
+    /// way is forgotten as one never spilled (RecordAbandoned then drops it).
+    void ForgetSpilled() {
+        row_.clear();
+        spilled_ = false;
+        unfinishedFrom_ = std::string::npos;
+    }
+
     /// Rows written, the header's not counted.
     std::uint64_t Rows() const { return rows_; }
     /// Whether the input's header failed its check.
@@ -112,6 +130,7 @@ private:
     std::size_t holdLimit_;
     std::string row_;          // the row of the record under way
     bool spilled_ = false;     // part of it is already in out_
+    std::size_t unfinishedFrom_ = std::string::npos;  // where in out_ that part starts
     std::size_t index_ = 0;    // the field under way
     bool resultsWritten_ = false;
     bool speedRead_ = false;

@@ -172,7 +172,14 @@ void RowFeeder::AbandonInput() {
 }
 
 void RowFeeder::InterruptInput() {
-    if (splitter_.Streaming() && output_.DropPart()) {
+    if (column_ != nullptr) {
+        // A record's row spilled before its end: taken back if the output
+        // can, and the record then forgotten as one never spilled.
+        if (csvHere_.Spilled() && output_.DropPart()) {
+            csvHere_.ForgetSpilled();
+            rows_.clear();
+        }
+    } else if (splitter_.Streaming() && output_.DropPart()) {
         splitter_.Forget();
         here_.ForgetUnfinished();
         rows_.clear();
@@ -195,11 +202,12 @@ void RowFeeder::FeedHere(std::string_view text) {
 }
 
 void RowFeeder::WriteHere() {
-    const std::size_t unfinished = std::min(here_.UnfinishedFrom(), rows_.size());
+    const std::size_t unfinished = std::min({here_.UnfinishedFrom(), csvHere_.UnfinishedFrom(), rows_.size()});
     output_.Write(std::string_view(rows_).substr(0, unfinished));
     if (unfinished < rows_.size()) output_.WritePart(std::string_view(rows_).substr(unfinished));
     rows_.clear();
     here_.Emptied();
+    csvHere_.Emptied();
     if (!messages_.empty()) WriteMessages(messages_);
 }
 

@@ -8,7 +8,8 @@ Each run gets one, two or three signals, sent once the test has seen the
 run get to a random point: a random count of output bytes read from its
 pipe, or a random count of input bytes it has taken from its standard input
 (its output then a regular file, or a file named with -o that holds an
-older content). Runs go on one processor (no worker threads) and on every
+older content). The input is lines, or the same speeds as a CSV export
+read with --column. Runs go on one processor (no worker threads) and on every
 processor the test may use (rows spread over workers). Every run must end
 by the default action of one of its signals (signals that come
 together are handled in no set order); its output must be the header and
@@ -46,17 +47,25 @@ mixed = subprocess.run([sys.executable, make_input, "24", "1"], check=True,
                        stdout=subprocess.PIPE).stdout
 data = b"\n".join(line for line in mixed.split(b"\n") if len(line) < 100_000)
 del mixed
-source = os.path.join(work, "speeds.txt")
-with open(source, "wb") as f:
-    f.write(data)
-full = subprocess.run([command, source], check=True, stdout=subprocess.PIPE).stdout
-header_end = full.index(b"\n") + 1
-assert len(full) > (6 << 20), "too little output to interrupt: %d bytes" % len(full)
+# The same speeds as a CSV export, for --column: a counter, then the speed
+# quoted (the quotes doubled), so that commas, quotes and CRs stay in it.
+csv = b"n,speed\r\n" + b"".join(b"%d,\"%s\"\r\n" % (i, line.replace(b'"', b'""'))
+                                for i, line in enumerate(data.split(b"\n")))
+forms = {}
+for form, text, options in [("lines", data, []), ("CSV", csv, ["--column", "speed"])]:
+    path = os.path.join(work, "speeds-%s.txt" % form)
+    with open(path, "wb") as f:
+        f.write(text)
+    full = subprocess.run([command] + options + [path], check=True, stdout=subprocess.PIPE).stdout
+    assert len(full) > (6 << 20), "too little output to interrupt: %d bytes" % len(full)
+    forms[form] = (path, text, options, full)
+del data, csv
 
 failures = []
 
 
-def check(name, status, output, signals):
+def check(name, status, output, signals, full):
+    header_end = full.index(b"\n") + 1
     problems = []
     if -status not in signals:
         problems.append("status %r, not one of the signals" % status)
@@ -103,7 +112,9 @@ for run in range(runs):
     cpus = placements[where_name]
     signals = [rng.choice(SIGNALS) for _ in range(rng.choice([1, 1, 2, 3]))]
     way = rng.choice(["output pipe", "output file", "-o file"])
-    name = "run %d (%s, %s, signals %s)" % (run, where_name, way,
+    form = rng.choice(sorted(forms))
+    source, data, options, full = forms[form]
+    name = "run %d (%s, %s, %s, signals %s)" % (run, form, where_name, way,
                                              ",".join(signal.Signals(s).name for s in signals))
     def preexec(cpus=cpus):
         os.sched_setaffinity(0, cpus)
@@ -111,7 +122,8 @@ for run in range(runs):
         for s in SIGNALS:
             signal.signal(s, signal.SIG_DFL)
     if way == "output pipe":
-        proc = subprocess.Popen([command, "--quiet", source], stdout=subprocess.PIPE, preexec_fn=preexec)
+        proc = subprocess.Popen([command, "--quiet"] + options + [source], stdout=subprocess.PIPE,
+                                preexec_fn=preexec)
         # Far enough from the end that the run cannot have written the rest
         # into the pipe and ended before the signal comes.
         at = rng.randrange(1, len(full) - (4 << 20))
@@ -124,17 +136,17 @@ for run in range(runs):
         send(proc, signals)
         got += proc.stdout.read()
         status = proc.wait()
-        check(name, status, bytes(got), signals)
+        check(name, status, bytes(got), signals, full)
         continue
     target = os.path.join(work, "out.csv")
     old = b"an older content\n"
     if way == "-o file":
         with open(target, "wb") as f:
             f.write(old)
-        args, out = [command, "--quiet", "-o", target], subprocess.DEVNULL
+        args, out = [command, "--quiet", "-o", target] + options, subprocess.DEVNULL
     else:
         out = open(target, "wb")
-        args = [command, "--quiet"]
+        args = [command, "--quiet"] + options
     proc = subprocess.Popen(args, stdin=subprocess.PIPE, stdout=out, preexec_fn=preexec)
     at = rng.randrange(1, len(data))
     feeder = threading.Thread(target=feed, args=(proc, data, at, lambda: send(proc, signals)))
@@ -144,7 +156,7 @@ for run in range(runs):
     if way == "-o file":
         with open(target, "rb") as f:
             kept = f.read()
-        left = sorted(n for n in os.listdir(work) if n not in ("speeds.txt", "out.csv"))
+        left = sorted(n for n in os.listdir(work) if not n.startswith("speeds-") and n != "out.csv")
         if -status not in signals:
             failures.append("%s: status %r, not one of the signals" % (name, status))
         if kept != old:
@@ -154,10 +166,11 @@ for run in range(runs):
     else:
         out.close()
         with open(target, "rb") as f:
-            check(name, status, f.read(), signals)
+            check(name, status, f.read(), signals, full)
     os.unlink(target)
 
 # Started with SIGHUP ignored (nohup): the run goes on to its end.
+source, data, options, full = forms["lines"]
 proc = subprocess.Popen([command, "--quiet"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                         preexec_fn=lambda: signal.signal(signal.SIGHUP, signal.SIG_IGN))
 feeder = threading.Thread(target=feed, args=(proc, data, len(data) // 2, lambda: send(proc, [signal.SIGHUP])))
