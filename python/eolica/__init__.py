@@ -20,6 +20,7 @@ alone. Every figure is the calculator's to the bit.
 """
 
 import collections.abc
+import os
 import sys
 
 import numpy as np
@@ -249,17 +250,52 @@ def _values_only(raw, texts):
 
 
 def _flat_columns(flat, want, threads):
-    """The columns of what is wanted, one-dimensional, and the status codes
-    (None when no status is wanted)."""
+    """Every column, or the values and the status (want), one-dimensional,
+    and the status codes."""
     raw = _raw(flat, threads, texts=want == _ALL)
     if want == _ALL:
         power, day, year, power_text, day_text, year_text, codes, status, message = raw
         return dict(zip(COLUMNS, (power, day, year, power_text, day_text, year_text, status, message))), codes
     power, day, year, codes = raw
-    if want == _VALUES:
-        return {"power_kw": power, "energy_day_kwh": day, "energy_year_kwh": year,
-                "status": _STATUS_OBJECTS[codes]}, codes
-    return {VALUE_COLUMNS[want]: raw[want]}, None
+    return {"power_kw": power, "energy_day_kwh": day, "energy_year_kwh": year,
+            "status": _STATUS_OBJECTS[codes]}, codes
+
+
+def _flat_value(flat, want, threads):
+    """One value column of a one-dimensional array or a list. The extension
+    gives the three values and the status of each row (25 bytes): a large
+    input is taken in parts, each part's column copied into the result, so
+    that the memory beside the result (8 bytes a row) is one part's."""
+    n = len(flat)
+    part = max(-(-n // _PARTS), _ROWS_PER_THREAD * _thread_count(threads))
+    if n <= part:
+        return _raw(flat, threads, texts=False)[want]
+    column = np.empty(n, dtype=np.float64)
+    for begin in range(0, n, part):
+        end = min(begin + part, n)
+        try:
+            column[begin:end] = _raw(flat[begin:end], threads, texts=False)[want]
+        except _core.SpeedTypeError as error:
+            message, position = error.args
+            raise _core.SpeedTypeError(message.replace(f"position {position}", f"position {begin + position}", 1),
+                                       begin + position) from None
+    return column
+
+
+# A large input of one value column is taken in at least this many parts,
+# each part of at least this many rows a thread, so that every thread has
+# rows enough to be worth its start.
+_PARTS = 32
+_ROWS_PER_THREAD = 1 << 15
+
+
+def _thread_count(threads):
+    if threads:
+        return threads
+    try:
+        return len(os.sched_getaffinity(0))
+    except AttributeError:  # not on every system
+        return os.cpu_count() or 1
 
 
 def _position_error(error, where):
@@ -291,23 +327,23 @@ def _evaluate(speeds, want, threads, caller):
     shape = np.shape(speeds) if isinstance(speeds, np.ndarray) else (len(speeds),)
     flat = speeds.reshape(-1) if isinstance(speeds, np.ndarray) else speeds
     try:
+        if isinstance(want, int):
+            return _flat_value(flat, want, threads).reshape(shape)
         columns, _ = _flat_columns(flat, want, threads)
     except _core.SpeedTypeError as error:
         if len(shape) == 1:
             raise _position_error(error, lambda p: p) from None
         raise _position_error(error, lambda p: tuple(int(i) for i in np.unravel_index(p, shape))) from None
-    if isinstance(want, int):
-        return columns[VALUE_COLUMNS[want]].reshape(shape)
     return {name: column.reshape(shape) for name, column in columns.items()}
 
 
 def _of_scalar(speed, want, threads):
     try:
+        if isinstance(want, int):
+            return _flat_value([speed], want, threads)[0].item()
         columns, _ = _flat_columns([speed], want, threads)
     except _core.SpeedTypeError:
         raise TypeError(f"speed is neither a text nor a number: {_type_name(speed)}") from None
-    if isinstance(want, int):
-        return columns[VALUE_COLUMNS[want]][0].item()
     return {name: column[0].item() if name in VALUE_COLUMNS else column[0]
             for name, column in columns.items()}
 
@@ -317,12 +353,12 @@ def _of_series(pandas, series, want, threads):
     if values.dtype.kind not in "OUSfiu":
         values = series.to_numpy(dtype=object)
     try:
+        if isinstance(want, int):
+            name = VALUE_COLUMNS[want]
+            return pandas.Series(_flat_value(values, want, threads), index=series.index, name=name, copy=False)
         columns, codes = _flat_columns(values, want, threads)
     except _core.SpeedTypeError as error:
         raise _position_error(error, lambda p: f"{p} (index {series.index[p]!r})") from None
-    if isinstance(want, int):
-        name = VALUE_COLUMNS[want]
-        return pandas.Series(columns[name], index=series.index, name=name, copy=False)
     columns["status"] = pandas.Categorical.from_codes(codes, categories=list(STATUSES))
     return pandas.DataFrame(columns, index=series.index, columns=list(columns), copy=False)
 

@@ -187,6 +187,46 @@ def test_values_only_makes_no_text_objects():
     assert peak <= 1.2 * results, (peak, results)
 
 
+@pytest.mark.xfail(not eolica._TEXTS_OPTIONAL, strict=True,
+                   reason="the extension of this build makes the texts of every call")
+@pytest.mark.parametrize("call", VALUE_CALLS)
+def test_one_value_of_a_large_input_costs_little_beside_its_result(call):
+    speeds = ["36.5", "7,5", "72", "", "1e20", "0.25"] * 400_000
+    tracemalloc.start()
+    try:
+        tracemalloc.reset_peak()
+        got = VALUE_CALLS[call](speeds, threads=1)
+        _, peak = tracemalloc.get_traced_memory()
+    finally:
+        tracemalloc.stop()
+    assert got.nbytes == 8 * len(speeds)
+    assert peak <= 1.2 * got.nbytes, (peak, got.nbytes)
+
+
+@pytest.mark.parametrize("threads", [1, 2, None])
+@pytest.mark.parametrize("make", [list, np.array, lambda s: pd.Series(s, index=range(10, 10 + len(s)))],
+                         ids=["list", "str array", "Series"])
+def test_a_large_input_taken_in_parts_gives_the_rows_of_one_call(threads, make):
+    # Distinct texts of every kind, so that a part put in the wrong place
+    # or computed twice shows.
+    speeds = [SPEEDS[i % len(SPEEDS)] + ("" if i % 3 else str(i % 1000)) for i in range(300_000)]
+    whole = eolica.calculate(speeds, texts=False, threads=threads)
+    for name, call in VALUE_CALLS.items():
+        got = call(make(speeds), threads=threads)
+        assert same_floats(np.asarray(got), whole[name]), name
+
+
+@pytest.mark.parametrize("position", [0, 32_767, 32_768, 150_001, 299_999])
+def test_a_bad_element_in_a_later_part_is_named_by_its_own_position(position):
+    speeds = ["36"] * 300_000
+    speeds[position] = {}
+    with pytest.raises(TypeError, match=rf"^speed at position {position} is neither a text nor a number: dict"):
+        eolica.power_kw(speeds, threads=1)
+    series = pd.Series(speeds, index=range(7, 300_007))
+    with pytest.raises(TypeError, match=rf"^speed at position {position} \(index {position + 7}\) is neither"):
+        eolica.energy_year_kwh(series, threads=1)
+
+
 class Speeds(collections.abc.Mapping):
     def __init__(self, **speeds):
         self._speeds = speeds
