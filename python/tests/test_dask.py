@@ -190,15 +190,16 @@ def threads_asked(speeds, threads=None):
 
 
 def test_inside_a_worker_a_call_uses_one_thread_unless_told(client):
+    # A large input may be taken in parts, one call of the extension each.
     speeds = np.array(["36"] * 100_000)
-    assert client.submit(threads_asked, speeds, pure=False).result() == [1]
-    assert client.submit(threads_asked, speeds.tolist(), pure=False).result() == [1]
-    assert client.submit(threads_asked, speeds, 3, pure=False).result() == [3]
+    assert set(client.submit(threads_asked, speeds, pure=False).result()) == {1}
+    assert set(client.submit(threads_asked, speeds.tolist(), pure=False).result()) == {1}
+    assert set(client.submit(threads_asked, speeds, 3, pure=False).result()) == {3}
     # Here, outside the workers, and in a thread of this process: every
     # processor (0).
-    assert threads_asked(speeds) == [0]
+    assert set(threads_asked(speeds)) == {0}
     outside = []
     thread = threading.Thread(target=lambda: outside.extend(threads_asked(speeds)))
     thread.start()
     thread.join()
-    assert outside == [0]
+    assert set(outside) == {0}
