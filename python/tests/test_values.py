@@ -3,6 +3,7 @@
 calculate(texts=False) against every kind of input, and the inputs that are
 not a column of speeds refused with what to pass instead."""
 import collections
+import doctest
 import math
 import types
 import tracemalloc
@@ -292,3 +293,8 @@ def test_a_bad_element_is_a_plain_type_error_naming_its_position():
         with pytest.raises(TypeError, match=r"^speed at position 1 \(index 'b'\) ") as caught:
             call(pd.Series(["36", 3j], index=["a", "b"]))
         assert type(caught.value) is TypeError
+
+
+def test_the_examples_of_the_packages_documentation_hold():
+    results = doctest.testmod(eolica)
+    assert results.attempted >= 5 and results.failed == 0
