@@ -33,16 +33,20 @@ __all__ = [
 ]
 __version__ = _core.__version__
 
+# The words, messages and column names are the calculation's own tables'.
 #: The status words, in the order of the status column's categories.
 STATUSES = _core.STATUSES
 #: The message of each status, in the same order ("" for "ok").
 MESSAGES = _core.MESSAGES
 #: The stored results, float64; NaN where the press did not get that far.
-VALUE_COLUMNS = ("power_kw", "energy_day_kwh", "energy_year_kwh")
+VALUE_COLUMNS = _core.VALUE_COLUMNS
 #: The result texts as the calculator's fields show them; "" where not written.
-TEXT_COLUMNS = ("power_text", "energy_day_text", "energy_year_text")
-#: Every column of a result, in order.
-COLUMNS = VALUE_COLUMNS + TEXT_COLUMNS + ("status", "message")
+TEXT_COLUMNS = _core.TEXT_COLUMNS
+#: Every column of a result, in order: the values, the texts, the status
+#: and the message.
+COLUMNS = _core.COLUMNS
+# The status and message columns' names.
+_STATUS, _MESSAGE = COLUMNS[len(VALUE_COLUMNS) + len(TEXT_COLUMNS):]
 
 # What a call gives for each speed: every column, the values and the
 # status, or one value (its position in VALUE_COLUMNS).
@@ -51,10 +55,6 @@ _VALUES = "values"
 
 # The status words by code, for a status column made without new objects.
 _STATUS_OBJECTS = np.array(STATUSES, dtype=object)
-
-# The extension's calls take texts=False where they can give the values
-# without the texts.
-_TEXTS_OPTIONAL = "texts" in (_core.calculate_array.__doc__ or "")
 
 
 def speed_text(speed):
@@ -88,7 +88,7 @@ def power_kw(speeds, *, threads=None):
     >>> power_kw("36"), power_kw(["72", "7,5"])
     (0.5, array([ 4., nan]))
     """
-    return _evaluate(speeds, 0, threads, "power_kw")
+    return _evaluate(speeds, 0, threads)
 
 
 def energy_day_kwh(speeds, *, threads=None):
@@ -99,7 +99,7 @@ def energy_day_kwh(speeds, *, threads=None):
     >>> energy_day_kwh("36")
     12.0
     """
-    return _evaluate(speeds, 1, threads, "energy_day_kwh")
+    return _evaluate(speeds, 1, threads)
 
 
 def energy_year_kwh(speeds, *, threads=None):
@@ -111,7 +111,7 @@ def energy_year_kwh(speeds, *, threads=None):
     >>> energy_year_kwh("36")
     4380.0
     """
-    return _evaluate(speeds, 2, threads, "energy_year_kwh")
+    return _evaluate(speeds, 2, threads)
 
 
 def calculate(speeds, *, texts=True, threads=None):
@@ -234,19 +234,11 @@ def _raw(flat, threads, texts):
 
 
 def _objects(items, threads, texts):
-    if _TEXTS_OPTIONAL:
-        return _core.calculate_objects(items, threads, _missing_marker(), texts=texts)
-    return _values_only(_core.calculate_objects(items, threads, _missing_marker()), texts)
+    return _core.calculate_objects(items, threads, _missing_marker(), texts=texts)
 
 
 def _array(array, threads, texts):
-    if _TEXTS_OPTIONAL:
-        return _core.calculate_array(array, threads, texts=texts)
-    return _values_only(_core.calculate_array(array, threads), texts)
-
-
-def _values_only(raw, texts):
-    return raw if texts else raw[:3] + raw[6:7]
+    return _core.calculate_array(array, threads, texts=texts)
 
 
 def _flat_columns(flat, want, threads):
@@ -257,8 +249,9 @@ def _flat_columns(flat, want, threads):
         power, day, year, power_text, day_text, year_text, codes, status, message = raw
         return dict(zip(COLUMNS, (power, day, year, power_text, day_text, year_text, status, message))), codes
     power, day, year, codes = raw
-    return {"power_kw": power, "energy_day_kwh": day, "energy_year_kwh": year,
-            "status": _STATUS_OBJECTS[codes]}, codes
+    columns = dict(zip(VALUE_COLUMNS, (power, day, year)))
+    columns[_STATUS] = _STATUS_OBJECTS[codes]
+    return columns, codes
 
 
 def _flat_value(flat, want, threads):
@@ -303,7 +296,11 @@ def _position_error(error, where):
     return TypeError(message.replace(f"position {flat}", f"position {where(flat)}", 1))
 
 
-def _evaluate(speeds, want, threads, caller):
+def _evaluate(speeds, want, threads, caller=None):
+    """The results of what is wanted for the speeds, in their own type.
+    caller: the call's name in messages; a value call's is its column's."""
+    if caller is None:
+        caller = VALUE_COLUMNS[want]
     threads_given = threads
     threads = _threads(threads)
     dask_frame = sys.modules.get("dask.dataframe")
@@ -359,7 +356,7 @@ def _of_series(pandas, series, want, threads):
         columns, codes = _flat_columns(values, want, threads)
     except _core.SpeedTypeError as error:
         raise _position_error(error, lambda p: f"{p} (index {series.index[p]!r})") from None
-    columns["status"] = pandas.Categorical.from_codes(codes, categories=list(STATUSES))
+    columns[_STATUS] = pandas.Categorical.from_codes(codes, categories=list(STATUSES))
     return pandas.DataFrame(columns, index=series.index, columns=list(columns), copy=False)
 
 
@@ -374,4 +371,4 @@ def _lazy(series, want, threads, caller):
 
 
 def _partition(part, want, threads):
-    return _evaluate(part, want, threads, "map_partitions")
+    return _evaluate(part, want, threads, "calculate" if isinstance(want, str) else None)

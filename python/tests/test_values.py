@@ -171,8 +171,6 @@ def test_the_values_of_the_batch_commands_speeds_are_those_of_the_full_call(batc
         assert np.isnan(got[name]).tolist() == [row[column] == "" for row in rows], name
 
 
-@pytest.mark.xfail(not eolica._TEXTS_OPTIONAL, strict=True,
-                   reason="the extension of this build makes the texts of every call")
 def test_values_only_makes_no_text_objects():
     # The texts are what cost: without them the call's memory is its
     # result arrays and little more.
@@ -188,8 +186,7 @@ def test_values_only_makes_no_text_objects():
     assert peak <= 1.2 * results, (peak, results)
 
 
-@pytest.mark.xfail(not eolica._TEXTS_OPTIONAL, strict=True,
-                   reason="the extension of this build makes the texts of every call")
+
 @pytest.mark.parametrize("call", VALUE_CALLS)
 def test_one_value_of_a_large_input_costs_little_beside_its_result(call):
     speeds = ["36.5", "7,5", "72", "", "1e20", "0.25"] * 400_000
