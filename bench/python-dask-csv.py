@@ -78,10 +78,13 @@ def main():
                 batch_times.append(seconds)
                 seconds, got = dask_run(client, path)
                 dask_times.append(seconds)
-        expected = pd.read_csv(io.BytesIO(output), dtype=str, na_filter=False)["status"]
+        # The status column, last of the values-only result, is named as
+        # eolica-batch's.
+        status = got.columns[-1]
+        expected = pd.read_csv(io.BytesIO(output), dtype=str, na_filter=False)[status]
         assert len(got) == len(expected) == rows, (len(got), len(expected), rows)
-        differ = int((got.status.astype(str).to_numpy() != expected.to_numpy()).sum())
-        nan_rows = int(np.isnan(got.power_kw.to_numpy()).sum())
+        differ = int((got[status].astype(str).to_numpy() != expected.to_numpy()).sum())
+        nan_rows = int(np.isnan(got.iloc[:, 0].to_numpy()).sum())
     batch, dask = statistics.median(batch_times), statistics.median(dask_times)
     print(f"{rows} rows, processors {processors}, median of {runs} interleaved runs")
     print(f"eolica-batch --quiet:                  {batch:.3f} s wall")
