@@ -112,6 +112,7 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
                 command.badOption = std::string(arg);
                 command.missingValue = true;
                 command.files.clear();
+                command.fileArguments.clear();
                 return command;
             }
             const std::string_view value = arg == "--column" ? args[++i] : arg.substr(9);
@@ -121,6 +122,7 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
                 command.badOption = "--column";
                 command.badValue = std::string(value);
                 command.files.clear();
+                command.fileArguments.clear();
                 return command;
             }
         } else if (options && arg == "--") {
@@ -139,9 +141,11 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
                 command.badOption = std::string(arg);
             }
             command.files.clear();
+            command.fileArguments.clear();
             return command;
         } else {
             command.files.emplace_back(arg);
+            command.fileArguments.push_back(i);
         }
     }
     if (command.files.empty()) command.files.emplace_back("-");

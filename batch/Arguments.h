@@ -17,6 +17,9 @@ struct CommandLine {
     Action action = Action::kRun;
     /// The inputs in order, "-" for standard input; just "-" when none is named.
     std::vector<std::string> files;
+    /// Where each of files stands in the arguments (none for the "-" put
+    /// there when no file is named).
+    std::vector<std::size_t> fileArguments;
     /// --quiet: no progress display.
     bool quiet = false;
     /// --bom: the output starts with a UTF-8 byte-order mark.

@@ -17,6 +17,7 @@
 #include "CodePage.h"
 #include "Interruption.h"
 #include "Output.h"
+#include "WindowsArguments.h"
 
 namespace eolica::batch {
 namespace {
@@ -125,6 +126,8 @@ int OpenInput(const std::string& name, int* error) {
     const int fd = _wopen(wide.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
     if (fd < 0) {
         *error = errno;
+        // A wildcard that matched no file: no name on Windows holds one.
+        if (HasWildcard(name)) *error = ENOENT;
         // Windows refuses to open a folder ("permission denied"); elsewhere
         // reading it fails with EISDIR. The same message on every system.
         struct _stat64 info;

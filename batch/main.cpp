@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
-#include <shellapi.h>
 #else
 #include <unistd.h>
 #endif
@@ -16,6 +15,9 @@
 
 #include "BatchCommand.h"
 #include "Interruption.h"
+#ifdef _WIN32
+#include "WindowsArguments.h"
+#endif
 
 int main(int argc, char** argv) {
     std::vector<std::string> arguments;
@@ -26,17 +28,18 @@ int main(int argc, char** argv) {
     _setmode(_fileno(stderr), _O_BINARY);
     constexpr int kStandardInput = 0;
     // The arguments as typed, in UTF-8 (argv holds them in the system's
-    // 8-bit code page, which loses every letter outside it).
-    int count = 0;
-    if (LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count)) {
-        for (int i = 1; i < count; ++i) {
-            const int size = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
-            std::string argument(static_cast<std::size_t>(size > 0 ? size : 1), '\0');
-            WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, argument.data(), size, nullptr, nullptr);
-            argument.resize(argument.size() - 1);  // the terminating NUL
-            arguments.push_back(std::move(argument));
-        }
-        LocalFree(wide);
+    // 8-bit code page, which loses every letter outside it), split from the
+    // command line itself, which still shows which parts were quoted: an
+    // unquoted file name with "*" or "?" is expanded to the files it
+    // matches, as Windows programs do (no Windows shell expands them).
+    const LPCWSTR wide = GetCommandLineW();
+    const int size = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+    if (size > 0) {
+        std::string line(static_cast<std::size_t>(size), '\0');
+        WideCharToMultiByte(CP_UTF8, 0, wide, -1, line.data(), size, nullptr, nullptr);
+        line.resize(line.size() - 1);  // the terminating NUL
+        arguments = eolica::batch::ExpandFileArguments(eolica::batch::SplitWindowsCommandLine(line),
+                                                       eolica::batch::FindMatchingFiles);
     } else {
         for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
     }

@@ -5,8 +5,11 @@
 # letters open, a missing one is named right in the message, /? shows the
 # help, --bom starts the output with the mark, a file written as UTF-16
 # with its mark (what Windows PowerShell 5's > writes) gives the rows of its
-# UTF-8 form, -o writes UTF-8 all or nothing, and an input that is -o's
-# file is refused. Uses WINEPREFIX when set, else a prefix of its own.
+# UTF-8 form, -o writes UTF-8 all or nothing, an input that is -o's file
+# is refused, and a*.txt given to it unquoted (by cmd, as typed, and as an
+# argument) processes the files it matches in name order, not folders,
+# while "a*.txt" in quotes and a pattern matching nothing are missing files.
+# Uses WINEPREFIX when set, else a prefix of its own.
 set -euo pipefail
 exe=$(realpath "${1:?usage: batch/tests/windows-checks.sh EOLICA_BATCH_EXE}")
 export LC_ALL=C.UTF-8 WINEDEBUG=-all
@@ -96,8 +99,40 @@ check "input is output (-o): the message" err.txt expected.txt
 check "input is output (-o): the file unchanged" y.txt speeds.txt
 [ $status -eq 1 ] || { echo "FAILED input is output (-o): status $status"; failures=$((failures + 1)); }
 
+# Wildcards: expanded by the program, as no Windows shell does it.
+mkdir wild wild/sub wild/adir.txt
+printf '36\r\n' >wild/a1.txt
+printf '1\n' >wild/a10.txt
+printf '72\n' >wild/A2.txt
+printf '5\n' >wild/b.txt
+printf '10\n' >wild/sub/c.txt
+cp "$exe" wild/eolica-batch.exe
+row() { wine "$exe" "$@" | tail -n +2; }
+{ echo "$header"; row wild/a1.txt; row wild/a10.txt; row wild/A2.txt; } >expected.csv
+(cd wild && wine eolica-batch.exe 'a*.txt' >../out.csv 2>../err.txt)
+check "a*.txt gives the files it matches, in name order without regard to case" out.csv expected.csv
+check "a*.txt: no message for the folder it also matches" err.txt nothing
+(cd wild && wine cmd /c 'eolica-batch.exe a?.txt a1*' >../out.csv 2>../err.txt)
+{ echo "$header"; row wild/a1.txt; row wild/A2.txt; row wild/a1.txt; row wild/a10.txt; } >expected.csv
+check "typed in cmd, a?.txt and a1* expand in place" out.csv expected.csv
+(cd wild && wine eolica-batch.exe 'sub\*.txt' 'sub/c*' >../out.csv)
+{ echo "$header"; row wild/sub/c.txt; row wild/sub/c.txt; } >expected.csv
+check "a pattern in a folder matches its files there" out.csv expected.csv
+status=0
+# Typed in a batch file, so that the quotes reach the command line as
+# they are (wine's own arguments would pass them escaped).
+printf '@eolica-batch.exe "a*.txt" none*.txt b.txt\r\n' >wild/quoted.bat
+(cd wild && wine cmd /c quoted.bat >../out.csv 2>../err.txt) || status=$?
+{ echo "$header"; row wild/b.txt; } >expected.csv
+printf "eolica-batch: cannot read 'a*.txt': No such file or directory\neolica-batch: cannot read 'none*.txt': No such file or directory\n" >expected.txt
+check "a quoted pattern is a name, and one matching nothing a missing file" err.txt expected.txt
+check "the other files are still read" out.csv expected.csv
+[ $status -eq 1 ] || { echo "FAILED missing patterns: status $status"; failures=$((failures + 1)); }
+
 if [ $failures -ne 0 ]; then
     echo "eolica-batch.exe: $failures checks FAILED" >&2
     exit 1
 fi
 echo "eolica-batch.exe: Unicode names, /?, --bom, UTF-16 input, -o and input is output under wine"
+
+echo "eolica-batch.exe: Unicode names, /?, --bom, UTF-16 input and wildcards under wine"
