@@ -20,22 +20,6 @@
 #include "WindowsArguments.h"
 
 namespace eolica::batch {
-namespace {
-
-#ifdef _WIN32
-// A UTF-8 name as Windows takes it; empty when it is not UTF-8.
-std::wstring Widen(const std::string& utf8) {
-    if (utf8.empty() || utf8.size() > INT_MAX) return {};
-    const int size = static_cast<int>(utf8.size());
-    const int units = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, nullptr, 0);
-    if (units <= 0) return {};
-    std::wstring wide(static_cast<std::size_t>(units), L'\0');
-    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, wide.data(), units);
-    return wide;
-}
-#endif
-
-}  // namespace
 
 std::string_view InputDecoder::Decode(std::string_view bytes) {
     if (form_ == Form::kBytes) return bytes;
@@ -111,12 +95,30 @@ void InputDecoder::DecodeUtf16(std::string_view bytes) {
 }
 
 #ifdef _WIN32
-std::wstring WideName(const std::string& utf8) { return Widen(utf8); }
+std::wstring WideName(const std::string& utf8) {
+    if (utf8.empty() || utf8.size() > INT_MAX) return {};
+    const int size = static_cast<int>(utf8.size());
+    const int units = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, nullptr, 0);
+    if (units <= 0) return {};
+    std::wstring wide(static_cast<std::size_t>(units), L'\0');
+    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, wide.data(), units);
+    return wide;
+}
+
+std::string Utf8Name(std::wstring_view wide) {
+    if (wide.empty() || wide.size() > INT_MAX) return {};
+    const int size = static_cast<int>(wide.size());
+    const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+    if (bytes <= 0) return {};
+    std::string text(static_cast<std::size_t>(bytes), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, text.data(), bytes, nullptr, nullptr);
+    return text;
+}
 #endif
 
 int OpenInput(const std::string& name, int* error) {
 #ifdef _WIN32
-    const std::wstring wide = Widen(name);
+    const std::wstring wide = WideName(name);
     if (wide.empty()) {
         *error = ENOENT;
         return -1;

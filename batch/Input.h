@@ -61,8 +61,13 @@ private:
 int OpenInput(const std::string& name, int* error);
 
 #ifdef _WIN32
-/// A UTF-8 file name as Windows takes it; empty when it is not UTF-8.
+/// A UTF-8 name as Windows takes it, in UTF-16; empty when it is empty or
+/// not UTF-8. Example: WideName("velocità.txt") is L"velocità.txt".
 std::wstring WideName(const std::string& utf8);
+
+/// UTF-16 from Windows (a name, the command line) in UTF-8; an unpaired
+/// surrogate becomes U+FFFD. Example: Utf8Name(L"ветер.txt") is "ветер.txt".
+std::string Utf8Name(std::wstring_view wide);
 #endif
 
 /// Closes a descriptor OpenInput gave.

@@ -10,6 +10,7 @@
 #include <cstddef>
 
 #include "Arguments.h"
+#include "Input.h"
 
 namespace eolica::batch {
 namespace {
@@ -103,26 +104,6 @@ std::vector<std::string> ExpandFileArguments(
 #ifdef _WIN32
 namespace {
 
-std::wstring Widen(const std::string& utf8) {
-    if (utf8.empty() || utf8.size() > INT_MAX) return {};
-    const int size = static_cast<int>(utf8.size());
-    const int units = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
-    if (units <= 0) return {};
-    std::wstring wide(static_cast<std::size_t>(units), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), units);
-    return wide;
-}
-
-std::string Narrow(const std::wstring& wide) {
-    if (wide.empty() || wide.size() > INT_MAX) return {};
-    const int size = static_cast<int>(wide.size());
-    const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
-    if (bytes <= 0) return {};
-    std::string text(static_cast<std::size_t>(bytes), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, text.data(), bytes, nullptr, nullptr);
-    return text;
-}
-
 // Ordinal order of names without regard to case, then ordinal.
 bool NameBefore(const std::wstring& a, const std::wstring& b) {
     const int size = INT_MAX / 2;
@@ -136,11 +117,11 @@ bool NameBefore(const std::wstring& a, const std::wstring& b) {
 }  // namespace
 
 std::vector<std::string> FindMatchingFiles(const std::string& pattern) {
-    const std::wstring wide = Widen(pattern);
+    const std::wstring wide = WideName(pattern);
     if (wide.empty()) return {};
     // The folder part, as written: up to the last separator, or a drive's colon.
     const std::size_t cut = wide.find_last_of(L"\\/:");
-    const std::string folder = cut == std::wstring::npos ? std::string() : Narrow(wide.substr(0, cut + 1));
+    const std::string folder = cut == std::wstring::npos ? std::string() : Utf8Name(wide.substr(0, cut + 1));
     // The folder part itself may not hold a wildcard: Windows matches the
     // last component only.
     if (cut != std::wstring::npos && wide.find_first_of(L"*?") < cut) return {};
@@ -156,7 +137,7 @@ std::vector<std::string> FindMatchingFiles(const std::string& pattern) {
     std::sort(names.begin(), names.end(), NameBefore);
     std::vector<std::string> files;
     files.reserve(names.size());
-    for (const std::wstring& name : names) files.push_back(folder + Narrow(name));
+    for (const std::wstring& name : names) files.push_back(folder + Utf8Name(name));
     return files;
 }
 #endif

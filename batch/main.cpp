@@ -16,6 +16,7 @@
 #include "BatchCommand.h"
 #include "Interruption.h"
 #ifdef _WIN32
+#include "Input.h"
 #include "WindowsArguments.h"
 #endif
 
@@ -32,12 +33,8 @@ int main(int argc, char** argv) {
     // command line itself, which still shows which parts were quoted: an
     // unquoted file name with "*" or "?" is expanded to the files it
     // matches, as Windows programs do (no Windows shell expands them).
-    const LPCWSTR wide = GetCommandLineW();
-    const int size = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
-    if (size > 0) {
-        std::string line(static_cast<std::size_t>(size), '\0');
-        WideCharToMultiByte(CP_UTF8, 0, wide, -1, line.data(), size, nullptr, nullptr);
-        line.resize(line.size() - 1);  // the terminating NUL
+    const std::string line = eolica::batch::Utf8Name(GetCommandLineW());
+    if (!line.empty()) {
         arguments = eolica::batch::ExpandFileArguments(eolica::batch::SplitWindowsCommandLine(line),
                                                        eolica::batch::FindMatchingFiles);
     } else {
