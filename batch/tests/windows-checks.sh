@@ -133,6 +133,4 @@ if [ $failures -ne 0 ]; then
     echo "eolica-batch.exe: $failures checks FAILED" >&2
     exit 1
 fi
-echo "eolica-batch.exe: Unicode names, /?, --bom, UTF-16 input, -o and input is output under wine"
-
-echo "eolica-batch.exe: Unicode names, /?, --bom, UTF-16 input and wildcards under wine"
+echo "eolica-batch.exe: Unicode names, /?, --bom, UTF-16 input, -o, input is output and wildcards under wine"
