@@ -5,6 +5,8 @@
 #include <exception>
 #include <thread>
 
+#include "Processors.h"
+
 namespace eolica::batch {
 namespace {
 

@@ -1,10 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "RowWorkers.h"
 
-#ifdef __linux__
-#include <sched.h>
-#endif
-
 #include <algorithm>
 #include <new>
 #include <system_error>
@@ -14,19 +10,6 @@
 #include "LineSplitter.h"
 
 namespace eolica::batch {
-
-unsigned AllowedProcessors() {
-    unsigned count = 0;
-#ifdef __linux__
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
-        count = static_cast<unsigned>(CPU_COUNT(&allowed));
-    }
-#endif
-    if (count == 0) count = std::thread::hardware_concurrency();
-    return std::max(count, 1U);
-}
 
 RowWorkers::RowWorkers(unsigned count) {
     // The threads compute; an interruption goes to the thread that reads.

@@ -18,11 +18,6 @@
 
 namespace eolica::batch {
 
-/// The processors this process may run on (its affinity where the system
-/// tells it, else the hardware's threads), at least 1.
-/// Example: under `taskset -c 0` it is 1.
-unsigned AllowedProcessors();
-
 /// A line splitter's handler that appends the CSV row of each line to a
 /// text and counts the rows.
 /// Example: with a LineSplitter, Feed("36\n") then Finish() append

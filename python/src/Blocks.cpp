@@ -7,12 +7,12 @@
 #include <thread>
 #include <vector>
 
-#include "RowWorkers.h"
+#include "Processors.h"
 
 namespace eolica::python {
 
 std::size_t PartsFor(std::size_t n, unsigned threads) {
-    if (threads == 0) threads = batch::AllowedProcessors();
+    if (threads == 0) threads = AllowedProcessors();
     return std::clamp<std::size_t>(n / kMinRowsPerThread, 1, threads);
 }
 
