@@ -13,14 +13,15 @@
 namespace eolica {
 namespace {
 
-enum class Syntax { kCLike, kStyleSheet, kMarkup, kScript, kPlain };
+enum class Syntax { kCLike, kStyleSheet, kMarkup, kScript, kPython, kPlain };
 
 Syntax SyntaxOf(std::string_view fileName) {
     const std::size_t slash = fileName.find_last_of("/\\");
     const std::string_view base = slash == std::string_view::npos ? fileName : fileName.substr(slash + 1);
     const std::size_t dot = base.rfind('.');
     const std::string_view extension = dot == std::string_view::npos ? std::string_view() : base.substr(dot);
-    if (base == "CMakeLists.txt" || extension == ".cmake" || extension == ".py" || extension == ".sh") {
+    if (extension == ".py" || extension == ".pyi") return Syntax::kPython;
+    if (base == "CMakeLists.txt" || extension == ".cmake" || extension == ".sh") {
         return Syntax::kScript;
     }
     for (const std::string_view e : {".cpp", ".h", ".hpp", ".cc", ".c", ".js", ".mjs", ".rc", ".in", ".xpm"}) {
@@ -50,6 +51,19 @@ std::string WithoutComments(std::string text, Syntax syntax) {
         return text;
     }
     if (syntax == Syntax::kPlain) return text;
+    // Python's docstrings (and any text in triple quotes) are its
+    // documentation, like comments; otherwise it is read as a script.
+    if (syntax == Syntax::kPython) {
+        for (std::size_t at = 0; at < text.size();) {
+            const std::size_t triple = std::min(text.find("\"\"\"", at), text.find("\'\'\'", at));
+            if (triple == std::string::npos) break;
+            const std::size_t end = text.find(text.substr(triple, 3), triple + 3);
+            const std::size_t stop = end == std::string::npos ? text.size() : end + 3;
+            blank(triple, stop);
+            at = stop;
+        }
+        syntax = Syntax::kScript;
+    }
     const bool lineComments = syntax == Syntax::kCLike;
     const bool blockComments = syntax != Syntax::kScript;
     char quote = 0;

@@ -72,6 +72,8 @@ TEST(FindFormFacts, FindsTheCaptionsAndRectanglesAFrontEndRestates) {
         {"index.html", "<button value=\"ok\" class=\"message\">OK</button>", {}},
         {"app.js", "q(\".message\"); const t = \"okay\", u = \"statuses\"; x.status = 1; // \"ok\"", {}},
         {"__init__.py", "power_kw = 1  # \"power_kw\", \"Floating point overflow\"", {}},
+        {"__init__.py", "def f():\n    \"\"\"The \"status\" column: \"ok\".\"\"\"\n    return '''\"ok\"'''", {}},
+        {"__init__.py", "\"\"\"Module.\"\"\"\nS = (\"ok\",)", {"outcome word \"ok\""}},
         {"Unit1.cpp", "/* \"Inserire la velocit\\xE0 del vento in km/h\" */ Outcome::kOverflow;", {}},
     };
     for (const FactCase& c : cases) {
