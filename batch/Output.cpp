@@ -92,6 +92,10 @@ void TextOutput::Write(std::string_view rows) {
         return;
     }
 #endif
+    if (rows.size() >= kGathered) {
+        SendLarge(rows, true);
+        return;
+    }
     gathered_.append(rows);
     whole_ = gathered_.size();
     if (ends_.empty() || ends_.back() != whole_) ends_.push_back(whole_);
@@ -106,6 +110,10 @@ void TextOutput::WritePart(std::string_view part) {
         return;
     }
 #endif
+    if (part.size() >= kGathered) {
+        SendLarge(part, false);
+        return;
+    }
     gathered_.append(part);
     // A row too long to hold goes out in pieces, after the whole rows.
     if (gathered_.size() - whole_ >= kGathered) {
@@ -120,17 +128,18 @@ bool TextOutput::Flush() {
     return error_ == 0;
 }
 
-// Hands the first size bytes gathered to the system, carrying on after
-// short counts and interrupted calls.
-void TextOutput::Send(std::size_t size) {
+// Hands the bytes to the system, carrying on after short counts and
+// interrupted calls. Returns how many went out: all of them, or fewer with
+// the error in error_.
+std::size_t TextOutput::Hand(std::string_view bytes) {
     std::size_t sent = 0;
-    while (sent < size) {
+    while (sent < bytes.size()) {
         // Pieces that fit the count types of every system.
-        const std::size_t piece = std::min<std::size_t>(size - sent, std::size_t{1} << 30);
+        const std::size_t piece = std::min<std::size_t>(bytes.size() - sent, std::size_t{1} << 30);
 #ifdef _WIN32
-        const int got = _write(fd_, gathered_.data() + sent, static_cast<unsigned>(piece));
+        const int got = _write(fd_, bytes.data() + sent, static_cast<unsigned>(piece));
 #else
-        const ssize_t got = ::write(fd_, gathered_.data() + sent, piece);
+        const ssize_t got = ::write(fd_, bytes.data() + sent, piece);
 #endif
         if (got > 0) {
             sent += static_cast<std::size_t>(got);
@@ -138,12 +147,35 @@ void TextOutput::Send(std::size_t size) {
             continue;
         } else {
             error_ = got < 0 && errno != 0 ? errno : EIO;
-            CutBackToWholeRow(sent);
-            gathered_.clear();
-            whole_ = 0;
-            ends_.clear();
-            return;
+            break;
         }
+    }
+    return sent;
+}
+
+// A text too large to gather goes out from where it is, after what is
+// gathered; whole says whether it ends a row.
+void TextOutput::SendLarge(std::string_view text, bool whole) {
+    if (!gathered_.empty()) Send(gathered_.size());
+    if (error_ != 0) return;
+    const std::size_t sent = Hand(text);
+    if (error_ != 0) {
+        // Its rows' ends are not known: back to the last whole row before it.
+        if (partSent_ + sent != 0) CutBack(partSent_ + sent);
+        return;
+    }
+    partSent_ = whole ? 0 : partSent_ + text.size();
+}
+
+// Hands the first size bytes gathered to the system.
+void TextOutput::Send(std::size_t size) {
+    const std::size_t sent = Hand(std::string_view(gathered_).substr(0, size));
+    if (error_ != 0) {
+        CutBackToWholeRow(sent);
+        gathered_.clear();
+        whole_ = 0;
+        ends_.clear();
+        return;
     }
     // What follows the last whole row handed over is part of a row.
     std::size_t lastEnd = 0;

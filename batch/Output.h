@@ -70,6 +70,8 @@ public:
     static constexpr std::size_t kGathered = std::size_t{64} << 10;
 
 private:
+    std::size_t Hand(std::string_view bytes);
+    void SendLarge(std::string_view text, bool whole);
     void Send(std::size_t size);
     void CutBackToWholeRow(std::size_t sent);
     bool CutBack(std::uint64_t bytes);
