@@ -16,6 +16,7 @@ together are handled in no set order); its output must be the header and
 whole rows, a prefix of the uninterrupted run's output; a file named with
 -o must hold its older content, with no temporary file left beside it.
 The moments are random, but the checks never depend on timing."""
+import fcntl
 import os
 import random
 import signal
@@ -80,6 +81,10 @@ def check(name, status, output, signals, full):
                         (at, output[max(0, at - 40):at + 40]))
     if problems:
         failures.append("%s: %s" % (name, "; ".join(problems)))
+
+
+def pipe_size(pipe):
+    return fcntl.fcntl(pipe.fileno(), 1032)  # F_GETPIPE_SZ
 
 
 def send(proc, signals):
@@ -148,7 +153,10 @@ for run in range(runs):
         out = open(target, "wb")
         args = [command, "--quiet"] + options
     proc = subprocess.Popen(args, stdin=subprocess.PIPE, stdout=out, preexec_fn=preexec)
-    at = rng.randrange(1, len(data))
+    # More than the pipe holds: the run has taken input, so it has started
+    # and catches the signals (one sent before would end it with nothing
+    # written, which is right, but shows nothing).
+    at = rng.randrange(pipe_size(proc.stdin) + 1, len(data))
     feeder = threading.Thread(target=feed, args=(proc, data, at, lambda: send(proc, signals)))
     feeder.start()
     status = proc.wait()
