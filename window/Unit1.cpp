@@ -14,13 +14,13 @@
 #include <QStringList>
 
 #include <cstddef>
-#include <limits>
 #include <stdexcept>
 #include <vector>
 
 #include "Application.h"
 #include "CodePage.h"
 #include "FormRules.h"
+#include "TextField.h"
 
 namespace {
 
@@ -47,10 +47,7 @@ QWidget* CreateControl(const eolica::FormControl& control, QWidget* parent) {
             widget->setFocusPolicy(Qt::NoFocus);
             break;
         case eolica::ControlKind::kEdit: {
-            auto* field = new QLineEdit(caption, parent);
-            // No limit: a pasted text is taken whole, however long.
-            field->setMaxLength(std::numeric_limits<int>::max());
-            widget = field;
+            widget = new TextField(caption, parent);
             break;
         }
         case eolica::ControlKind::kButton: {

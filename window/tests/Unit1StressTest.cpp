@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The window under hostile use: a million characters pasted into the speed
-// field, and a thousand presses alternating a good speed, a malformed one
-// and one that overflows. Every answer must be right and the window must
-// stay usable; the sanitizer build runs this too and reports any leak.
+// field, ten million pasted and then edited, and a thousand presses
+// alternating a good speed, a malformed one and one that overflows. Every
+// answer must be right and the window must stay usable; the sanitizer build
+// runs this too and reports any leak.
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
@@ -11,8 +12,13 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
 #include "Application.h"
 #include "MessageBoxWatcher.h"
+#include "TextField.h"
 #include "Unit1.h"
 
 namespace {
@@ -30,6 +36,16 @@ void PasteSpeed(TForm1& form, const QString& text) {
     QTest::mouseClick(form.Edit1, Qt::LeftButton);
     QTest::keyClick(form.windowHandle(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(form.windowHandle(), Qt::Key_V, Qt::ControlModifier);
+}
+
+// The process's peak resident memory in bytes (VmHWM).
+double PeakBytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) * 1024;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -84,6 +100,70 @@ private slots:
         QTest::mouseClick(form.Button1, Qt::LeftButton);
         QCOMPARE(watcher.seen.size(), 0u);
         QCOMPARE(Results(form), QStringList({"4.00", "96.00", "35040.00"}));
+    }
+
+    // A text far too long to lay out, pasted, pressed, edited at its end,
+    // copied back whole and replaced by a short one: each step answers as
+    // with a short text, and the field draws only the part it shows.
+    void aHugePasteStaysUsable_data() {
+        QTest::addColumn<qsizetype>("length");
+        QTest::newRow("1 million") << qsizetype{1'000'000};
+        QTest::newRow("10 million") << qsizetype{10'000'000};
+    }
+    void aHugePasteStaysUsable() {
+        QFETCH(qsizetype, length);
+        TForm1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        const double peakBefore = PeakBytes();
+        const QString text = QString(length - 2, u'0') + QStringLiteral("36");
+        PasteSpeed(form, text);
+        QCOMPARE(form.Edit1->text(), text);
+        QVERIFY(static_cast<TextField*>(form.Edit1)->DrawsPartOfText());
+        {
+            MessageBoxWatcher watcher;
+            QTest::mouseClick(form.Button1, Qt::LeftButton);
+            QCOMPARE(watcher.seen.size(), 0u);
+            QCOMPARE(Results(form), QStringList({"0.50", "12.00", "4380.00"}));
+        }
+        // Typing echoes at the cursor, and the press reads it.
+        form.Edit1->setFocus();
+        QTest::keyClick(form.Edit1, Qt::Key_End);
+        const QImage beforeTyping = form.Edit1->grab().toImage();
+        QTest::keyClicks(form.Edit1, QStringLiteral("x"));
+        QCOMPARE(form.Edit1->text().size(), length + 1);
+        QVERIFY(form.Edit1->text().endsWith(QStringLiteral("36x")));
+        QVERIFY(form.Edit1->grab().toImage() != beforeTyping);
+        {
+            MessageBoxWatcher watcher;
+            QTest::mouseClick(form.Button1, Qt::LeftButton);
+            QCOMPARE(watcher.seen.size(), 1u);
+            QCOMPARE(watcher.seen.front().text, kWarningMalformed);
+        }
+        QTest::keyClick(form.Edit1, Qt::Key_Backspace);
+        QTest::keyClick(form.Edit1, Qt::Key_Left, Qt::ShiftModifier);
+        QCOMPARE(form.Edit1->selectedText(), QStringLiteral("6"));
+        // Copy takes the whole selection back.
+        QTest::keyClick(form.Edit1, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(form.Edit1, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), text);
+#if !defined(__SANITIZE_ADDRESS__)
+        // The memory it took stays within a few times the text's size
+        // (laying the text out took about a hundred times).
+        QVERIFY2(PeakBytes() - peakBefore < 12.0 * static_cast<double>(length),
+                 qPrintable(QString::number((PeakBytes() - peakBefore) / static_cast<double>(length))));
+#else
+        static_cast<void>(peakBefore);
+#endif
+        // Typing over the selection makes it a short text, laid out again.
+        QTest::keyClicks(form.Edit1, QStringLiteral("72"));
+        QCOMPARE(form.Edit1->text(), QStringLiteral("72"));
+        QVERIFY(!static_cast<TextField*>(form.Edit1)->DrawsPartOfText());
+        MessageBoxWatcher watcher;
+        QTest::mouseClick(form.Button1, Qt::LeftButton);
+        QCOMPARE(watcher.seen.size(), 0u);
+        QCOMPARE(Results(form), QStringList({"4.00", "96.00", "35040.00"}));
+        QApplication::clipboard()->clear();
     }
 
     void aThousandPresses() {
