@@ -57,6 +57,9 @@ inline constexpr std::string_view kFontFamily = "MS Sans Serif";
 /// window font's pixel size there.
 inline constexpr int kDesignDensity = 96;
 inline constexpr int kDesignFontPixelSize = 11;
+/// The stand-ins for the window's font where the system lacks it, in order
+/// of likeness: each has the widths of the font's outline form.
+inline constexpr std::array<std::string_view, 3> kStandInFontFamilies = {"Liberation Sans", "Arimo", "Arial"};
 /// Height in pixels of the text "0" in the font the form was laid out for.
 inline constexpr int kDesignTextHeight = 13;
 

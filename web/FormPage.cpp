@@ -121,11 +121,21 @@ std::string Errors() {
     return out + "}";
 }
 
+// The stand-ins for the window's font, as a CSS list of family names.
+std::string StandIns() {
+    std::string out;
+    for (const std::string_view family : eolica::kStandInFontFamilies) {
+        out += (out.empty() ? "\"" : ", \"") + Css(family) + "\"";
+    }
+    return out;
+}
+
 std::string Style() {
     std::string out = ":root { --client-width: " + std::to_string(eolica::kClientWidth) +
                       "; --client-height: " + std::to_string(eolica::kClientHeight) +
                       "; --font-size: " + std::to_string(eolica::kDesignFontPixelSize) +
-                      "; --design-family: \"" + Css(eolica::kFontFamily) + "\"; }";
+                      "; --design-family: \"" + Css(eolica::kFontFamily) + "\"; --stand-in-families: " +
+                      StandIns() + "; }";
     for (const FormControl& control : eolica::kFormControls) {
         out += "\n#" + std::string(control.name) + " { --x: " + std::to_string(control.rect.left) +
                "; --y: " + std::to_string(control.rect.top) + "; --w: " + std::to_string(control.rect.width) +

@@ -69,7 +69,7 @@ bool LoadDesignFont() {
     static const bool loaded = [] {
         const int id = QFontDatabase::addApplicationFont(QString::fromUtf8(kDesignFontFile));
         return id >= 0 &&
-               QFontDatabase::applicationFontFamilies(id).contains(QStringLiteral("MS Sans Serif"));
+               QFontDatabase::applicationFontFamilies(id).contains(QString::fromStdString(Cp1252ToUtf8(kFontFamily)));
     }();
     return loaded;
 }

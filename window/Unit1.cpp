@@ -71,10 +71,14 @@ QFont TForm1::DesignFont(int density) {
     const bool designFont = pixelSize == eolica::kDesignFontPixelSize && eolica::LoadDesignFont();
     // The stand-in's alternatives share its widths; failing all of them, the
     // system's own choice.
+    QStringList families;
+    if (designFont) {
+        families << FromCodePage(eolica::kFontFamily);
+    } else {
+        for (const std::string_view family : eolica::kStandInFontFamilies) families << FromCodePage(family);
+    }
     QFont font;
-    font.setFamilies(designFont ? QStringList{FromCodePage(eolica::kFontFamily)}
-                                : QStringList{QStringLiteral("Liberation Sans"),
-                                              QStringLiteral("Arimo"), QStringLiteral("Arial")});
+    font.setFamilies(families);
     font.setPixelSize(pixelSize);
     font.setWeight(QFont::Normal);
     font.setItalic(false);
