@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "Interruption.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <pthread.h>
 #include <signal.h>
 #endif
@@ -15,7 +17,18 @@ namespace {
 std::atomic<int> caught{0};
 static_assert(std::atomic<int>::is_always_lock_free, "the signal handler sets it");
 
-#ifndef _WIN32
+#ifdef _WIN32
+// Ctrl+C or Ctrl+Break: remembered as SIGINT, and the process goes on, so
+// that it writes its finished rows and removes -o's temporary file. The
+// console's other events (its window closed, a log-off) are left to the
+// system.
+BOOL WINAPI OnConsoleControl(DWORD event) {
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+    int none = 0;
+    caught.compare_exchange_strong(none, 2);
+    return TRUE;
+}
+#else
 constexpr int kCaught[] = {SIGINT, SIGTERM, SIGHUP};
 
 extern "C" void OnInterruption(int signal) {
@@ -34,7 +47,9 @@ sigset_t CaughtSet() {
 }  // namespace
 
 void CatchInterruptions() {
-#ifndef _WIN32
+#ifdef _WIN32
+    SetConsoleCtrlHandler(OnConsoleControl, TRUE);
+#else
     for (const int signal : kCaught) {
         struct sigaction before{};
         if (::sigaction(signal, nullptr, &before) != 0 || before.sa_handler == SIG_IGN) continue;
@@ -52,7 +67,10 @@ void CatchInterruptions() {
 int InterruptingSignal() { return caught.load(); }
 
 void EndByInterruption() {
-#ifndef _WIN32
+#ifdef _WIN32
+    // The status of a program that Ctrl+C ended.
+    if (caught.load() != 0) ExitProcess(static_cast<UINT>(STATUS_CONTROL_C_EXIT));
+#else
     const int signal = caught.load();
     if (signal == 0) return;
     struct sigaction action{};

@@ -9,15 +9,16 @@ namespace eolica::batch {
 /// first one caught is remembered (InterruptingSignal), later ones are
 /// remembered no more, and a read or write waiting for its file returns
 /// early. A signal the process was started with ignored (nohup, a job in
-/// the background) stays ignored. Nothing on Windows, where Ctrl+C keeps
-/// its own course.
+/// the background) stays ignored. On Windows, Ctrl+C and Ctrl+Break in
+/// the console are caught, remembered as SIGINT.
 void CatchInterruptions();
 
 /// The first signal caught, or 0.
 int InterruptingSignal();
 
 /// Ends the process by the signal caught, its default action restored, as
-/// if it had never been caught: a shell sees the status 128 + its number.
+/// if it had never been caught: a shell sees the status 128 + its number
+/// (on Windows, the status of a program Ctrl+C ended, STATUS_CONTROL_C_EXIT).
 /// Does nothing when no signal was caught.
 void EndByInterruption();
 
