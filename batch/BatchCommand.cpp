@@ -105,7 +105,7 @@ int WriteRows(const CommandLine& command, int standardInput, std::FILE* out, con
         // A CSV input's header heads the output, with the result columns.
         if (!command.column) output.Write(kCsvHeader);
         std::vector<char> buffer(std::clamp<std::size_t>(parallelism.readSize, 1, std::size_t{1} << 24));
-        RowFeeder rows(output, parallelism, err);
+        RowFeeder rows(output, parallelism, err, &progress);
         for (const std::string& file : command.files) {
             if (InterruptingSignal() != 0) break;
             const bool isStandardInput = file == "-";

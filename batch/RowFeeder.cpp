@@ -25,8 +25,9 @@ unsigned ThreadsFor(const Parallelism& parallelism) {
 
 }  // namespace
 
-RowFeeder::RowFeeder(TextOutput& output, const Parallelism& parallelism, std::FILE* messages)
-    : output_(output), parallelism_(parallelism), messageStream_(messages) {}
+RowFeeder::RowFeeder(TextOutput& output, const Parallelism& parallelism, std::FILE* messages,
+                     Progress* progress)
+    : output_(output), parallelism_(parallelism), messageStream_(messages), progress_(progress) {}
 
 RowFeeder::~RowFeeder() {
     for (const auto& chunk : inFlight_) workers_->Finished(*chunk, true);
@@ -217,6 +218,7 @@ void RowFeeder::WriteHere() {
 void RowFeeder::WriteMessages(std::string& messages) {
     if (messageStream_ != nullptr) {
         output_.Flush();
+        if (progress_ != nullptr) progress_->Erase();
         std::string_view rest = messages;
         while (!rest.empty()) {
             const std::size_t end = rest.find('\n');

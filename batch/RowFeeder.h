@@ -18,6 +18,7 @@
 #include "CsvRows.h"
 #include "LineSplitter.h"
 #include "Output.h"
+#include "Progress.h"
 #include "RowWorkers.h"
 
 namespace eolica::batch {
@@ -67,8 +68,10 @@ struct Parallelism {
 /// stream, in input order.
 class RowFeeder {
 public:
-    /// Messages about a CSV input's records go to messages (none when null).
-    RowFeeder(TextOutput& output, const Parallelism& parallelism, std::FILE* messages = nullptr);
+    /// Messages about a CSV input's records go to messages (none when null),
+    /// after the progress line, when there is one, is erased.
+    RowFeeder(TextOutput& output, const Parallelism& parallelism, std::FILE* messages = nullptr,
+              Progress* progress = nullptr);
     /// Chunks still with the workers (an error stopped the run) are waited
     /// for, and their rows dropped.
     ~RowFeeder();
@@ -153,6 +156,7 @@ private:
     // A CSV input: null for lines.
     const CsvColumn* column_ = nullptr;
     std::FILE* messageStream_;
+    Progress* progress_;
     std::string inputName_;
     std::string messages_;  // of the records read here, not yet written
     std::optional<std::vector<std::string>> firstHeader_;
