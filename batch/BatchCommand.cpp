@@ -128,7 +128,7 @@ int WriteRows(const CommandLine& command, int standardInput, std::FILE* out, con
             InputReader reader(fd);
             if (isStandardInput && reader.Interactive()) {
                 output.Flush();
-                Report(err, TypingHint());
+                Report(err, TypingHint(command.column.has_value()));
             }
             const std::int64_t size = RegularFileSize(fd);
             progress.StartInput(size);

@@ -216,12 +216,14 @@ bool InputReader::Interactive() const {
 #endif
 }
 
-std::string_view TypingHint() {
+std::string TypingHint(bool csv) {
+    std::string hint = csv ? "type the CSV header, then one record per line" : "type one speed in km/h per line";
 #ifdef _WIN32
-    return "type one speed in km/h per line; to end, press Ctrl+Z then Enter";
+    hint += "; to end, press Ctrl+Z then Enter";
 #else
-    return "type one speed in km/h per line; to end, press Ctrl+D at the start of a line";
+    hint += "; to end, press Ctrl+D at the start of a line";
 #endif
+    return hint;
 }
 
 }  // namespace eolica::batch

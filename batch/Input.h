@@ -102,7 +102,10 @@ private:
 };
 
 /// The line shown on standard error when the speeds are to be typed: how
-/// to type them and how to end.
-std::string_view TypingHint();
+/// to type them (with csv, a CSV header first, then one record per line)
+/// and how to end.
+/// Example: TypingHint(false) on Linux is "type one speed in km/h per line;
+/// to end, press Ctrl+D at the start of a line".
+std::string TypingHint(bool csv);
 
 }  // namespace eolica::batch

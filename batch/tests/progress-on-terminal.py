@@ -97,6 +97,19 @@ try:
     assert typed_err == b"eolica-batch: type one speed in km/h per line; to end, press Ctrl+D " \
         b"at the start of a line\n", typed_err
     assert typed_output.count(b"\n") == 3 and typed_output.split(b"\n")[1].startswith(b"36,0.50,"), typed_output
+
+    # Someone typing a CSV: the hint says to type its header first.
+    master, slave = pty.openpty()
+    typed = subprocess.Popen([command, "--column", "v"], stdin=slave, stdout=subprocess.PIPE,
+                             stderr=subprocess.PIPE)
+    os.close(slave)
+    os.write(master, b"t,v\nx,36\n\x04")
+    typed_output, typed_err = typed.communicate(timeout=30)
+    os.close(master)
+    assert typed.returncode == 0, typed.returncode
+    assert typed_err == b"eolica-batch: type the CSV header, then one record per line; to end, " \
+        b"press Ctrl+D at the start of a line\n", typed_err
+    assert typed_output.split(b"\n")[1].startswith(b"x,36,0.50,"), typed_output
     print("%d progress lines, last: %s" % (len(lines), lines[-1][0]))
 finally:
     os.unlink(big)
