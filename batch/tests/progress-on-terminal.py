@@ -55,8 +55,12 @@ def run(options, stderr_on_terminal=True):
         return status, terminal, out.read()
 
 
+# Enough lines that the file still takes a few redraws' time on eight
+# workers: with 1M lines it was often done before the next redraw, and no
+# percentage showed.
+BIG_LINES = 8_000_000
 with tempfile.NamedTemporaryFile(suffix=".txt", delete=False) as f:
-    f.write(b"10\n" * 1_000_000)
+    f.write(b"10\n" * BIG_LINES)
     big = f.name
 try:
     status, terminal, output = run([])
@@ -73,7 +77,7 @@ try:
     assert rows == sorted(rows) and rows[0] >= 1000, rows
     assert any(p for _, _, p, _ in lines), "no percentage for the regular file: %r" % text[:400]
     assert all(int(p) <= 100 for _, _, p, _ in lines if p)
-    expected_rows = 1 + 2000 + 1_000_000
+    expected_rows = 1 + 2000 + BIG_LINES
     assert output.count(b"\n") == expected_rows
 
     quiet_status, quiet_terminal, quiet_output = run(["--quiet"])
