@@ -3,8 +3,10 @@
 // taskbar entry), the calculator window Form1 and the event loop. Closing
 // the window ends the loop with exit code 0. The command line is not read.
 #include <exception>
+#include <string>
 
 #include "Application.h"
+#include "FormTable.h"
 #include "Unit1.h"
 
 namespace {
@@ -49,7 +51,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int command) {
         DestroyWindow(application);
         return 0;
     } catch (const std::exception& error) {
-        MessageBoxA(nullptr, error.what(), "eolica", MB_OK | MB_ICONERROR);
+        MessageBoxA(nullptr, error.what(), std::string(eolica::kApplicationName).c_str(), MB_OK | MB_ICONERROR);
         return 1;
     }
 }
