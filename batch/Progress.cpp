@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "Progress.h"
 
+#include <utility>
+
 #include "Output.h"
 
 namespace eolica::batch {
@@ -11,14 +13,14 @@ constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
 
 }  // namespace
 
-Progress::Progress(std::FILE* terminal, bool enabled)
-    : terminal_(terminal), enabled_(enabled), start_(Clock::now()), next_(start_ + kQuietStart) {}
+Progress::Progress(std::FILE* terminal, bool enabled, Now now)
+    : terminal_(terminal), enabled_(enabled), now_(std::move(now)), start_(now_()), next_(start_ + kQuietStart) {}
 
 void Progress::StartInput(std::int64_t size) { size_ = size; }
 
 void Progress::Update(std::uint64_t rows, std::int64_t bytesRead) {
     if (!enabled_) return;
-    const Clock::time_point now = Clock::now();
+    const Clock::time_point now = now_();
     if (now < next_) return;
     next_ = now + kRedrawInterval;
     const double seconds = std::chrono::duration<double>(now - start_).count();

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 namespace eolica::batch {
@@ -22,8 +23,10 @@ namespace eolica::batch {
 class Progress {
 public:
     using Clock = std::chrono::steady_clock;
+    /// Where the display reads the time: the steady clock, or a test's.
+    using Now = std::function<Clock::time_point()>;
 
-    Progress(std::FILE* terminal, bool enabled);
+    Progress(std::FILE* terminal, bool enabled, Now now = &Clock::now);
 
     /// A new input starts; its size in bytes, or -1 when unknown.
     void StartInput(std::int64_t size);
@@ -44,6 +47,7 @@ public:
 private:
     std::FILE* terminal_;
     bool enabled_;
+    Now now_;
     bool shown_ = false;
     std::size_t shownLength_ = 0;  // of the line on the terminal
     Clock::time_point start_;

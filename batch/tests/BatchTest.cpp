@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include <algorithm>
+#include <chrono>
 #include <random>
 #include <string>
 #include <string_view>
@@ -767,6 +768,96 @@ TEST(Command, ShowsItsVersionAndReportsOutputThatCannotBeWritten) {
 TEST(Progress, ShowsRowsPercentAndRate) {
     EXPECT_EQ(Progress::Text(1200000, 45, 980000), "eolica-batch: 1200000 rows, 45%, 980000 rows/s");
     EXPECT_EQ(Progress::Text(7, -1, 0), "eolica-batch: 7 rows, 0 rows/s");
+}
+
+// A progress display on a temporary file, on a clock the test moves.
+class ProgressOnAClock {
+public:
+    explicit ProgressOnAClock(bool enabled = true)
+        : file_(test_files::NewTempFile()), progress_(file_, enabled, [this] { return now_; }) {}
+    ~ProgressOnAClock() { std::fclose(file_); }
+    ProgressOnAClock(const ProgressOnAClock&) = delete;
+    ProgressOnAClock& operator=(const ProgressOnAClock&) = delete;
+
+    Progress& Display() { return progress_; }
+    // Milliseconds since the display was made.
+    void At(int milliseconds) { now_ = Progress::Clock::time_point{} + std::chrono::milliseconds(milliseconds); }
+    // What the display wrote since the last call.
+    std::string Written() {
+        std::fseek(file_, read_, SEEK_SET);
+        std::string text;
+        char buffer[256];
+        for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file_)) > 0;) text.append(buffer, got);
+        read_ = std::ftell(file_);
+        std::fseek(file_, 0, SEEK_END);
+        return text;
+    }
+
+private:
+    std::FILE* file_;
+    Progress::Clock::time_point now_{};
+    Progress progress_;
+    long read_ = 0;
+};
+
+TEST(Progress, SilentForTheFirstSecondThenAtMostTenTimesASecond) {
+    // Each step: the time, then an update with rows and bytes read of an
+    // input of the given size, and what the terminal shows for it.
+    const struct {
+        int milliseconds;
+        std::int64_t size;  // a new input of this size starts; 0: the same input
+        std::uint64_t rows;
+        std::int64_t bytesRead;
+        std::string shown;
+    } steps[] = {
+        {0, -1, 10, 30, ""},
+        {500, 0, 500, 1500, ""},
+        {999, 0, 999, 2997, ""},
+        {1000, 0, 1000, 3000, "\reolica-batch: 1000 rows, 1000 rows/s"},
+        {1099, 0, 1500, 4500, ""},
+        {1250, 0, 2500, 7500, "\reolica-batch: 2500 rows, 2000 rows/s"},
+        // A regular file: its percentage; the line is redrawn only when due.
+        {1300, 4000, 2600, 100, ""},
+        {1500, 0, 3000, 1000, "\reolica-batch: 3000 rows, 25%, 2000 rows/s"},
+        {1599, 0, 3198, 3999, ""},
+        {2000, 0, 4000, 3999, "\reolica-batch: 4000 rows, 99%, 2000 rows/s"},
+        {2500, 0, 5000, 4000, "\reolica-batch: 5000 rows, 100%, 2000 rows/s"},
+        // A file that grew while it was read shows no more than 100%.
+        {3125, 0, 6250, 9000, "\reolica-batch: 6250 rows, 100%, 2000 rows/s"},
+        // A pipe after the file: no percentage, and blanks over what the
+        // longer line left.
+        {4000, -1, 6250, 10, "\reolica-batch: 6250 rows, 1562 rows/s      "},
+    };
+    ProgressOnAClock terminal;
+    for (const auto& step : steps) {
+        terminal.At(step.milliseconds);
+        if (step.size != 0) terminal.Display().StartInput(step.size);
+        terminal.Display().Update(step.rows, step.bytesRead);
+        EXPECT_EQ(terminal.Written(), step.shown) << step.milliseconds << " ms";
+    }
+    // Erased: blanks over the line as long as it was shown, back to its start.
+    terminal.Display().Erase();
+    EXPECT_EQ(terminal.Written(), "\r" + std::string(std::string_view("eolica-batch: 6250 rows, 1562 rows/s").size(), ' ') + "\r");
+    terminal.Display().Erase();
+    EXPECT_EQ(terminal.Written(), "");
+}
+
+TEST(Progress, ShowsNothingWhenDisabledOrNeverDrawn) {
+    ProgressOnAClock disabled(false);
+    disabled.Display().StartInput(100);
+    for (const int milliseconds : {0, 1000, 2000, 60000}) {
+        disabled.At(milliseconds);
+        disabled.Display().Update(static_cast<std::uint64_t>(milliseconds), 50);
+    }
+    disabled.Display().Erase();
+    EXPECT_EQ(disabled.Written(), "");
+
+    // A short run, over within its first second, leaves the terminal alone.
+    ProgressOnAClock quick;
+    quick.At(900);
+    quick.Display().Update(1000000, 0);
+    quick.Display().Erase();
+    EXPECT_EQ(quick.Written(), "");
 }
 
 TEST(CommandLine, UsageNamesTheCommandAndItsOptions) {
