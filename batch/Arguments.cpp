@@ -75,7 +75,8 @@ std::string Usage() {
     usage.append(ListOf(starters));
     usage.append(
         " is written with a leading ' so that no\n"
-        "spreadsheet runs it.\n"
+        "spreadsheet runs it. On Windows, a FILE holding * or ? and no quotes\n"
+        "stands for the files it matches, in name order.\n"
         "\n");
     usage.append(kUsageOptions);
     return usage;
