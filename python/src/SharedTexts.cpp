@@ -35,6 +35,14 @@ SharedTexts::~SharedTexts() {
 PyObject* SharedTexts::Get(const char* data, std::size_t size) {
     if (size == 0) return Ref(empty_);
     if (size > kMaxText) return Make(data, size);
+    if (skipping_ > 0) {
+        --skipping_;
+        return Make(data, size);
+    }
+    if (++looked_ == kSample) {
+        if (found_ * kMinHits < kSample) skipping_ = kSkip;
+        looked_ = found_ = 0;
+    }
     // The text as words of eight bytes, the last padded with zeros, each
     // multiplied into the hash; the top bits, which mix best, folded down.
     // The slots keep their texts as such words, compared whole.
@@ -59,7 +67,10 @@ PyObject* SharedTexts::Get(const char* data, std::size_t size) {
     const std::size_t home = hash % kSlots;
     for (std::size_t way = 0; way < kWays; ++way) {
         Slot& slot = slots_[(home + way) % kSlots];
-        if (same(slot)) return Ref(slot.object);
+        if (same(slot)) {
+            ++found_;
+            return Ref(slot.object);
+        }
     }
     PyObject* made = Make(data, size);
     Slot& slot = slots_[(home + next_++ % kWays) % kSlots];

@@ -13,8 +13,12 @@
 namespace eolica::python {
 
 /// A cache of str objects for ASCII texts, direct-mapped on a hash of the
-/// text, a few ways deep; texts longer than kMaxText are not kept. Used with
-/// the interpreter lock held; holds a reference to each object it keeps.
+/// text, a few ways deep; texts longer than kMaxText are not kept. Where
+/// texts seldom repeat (fewer than one in kMinHits of a sample of kSample
+/// lookups found), the next kSkip texts are made without looking: a miss
+/// costs a hash, a comparison and the release of the object it replaces.
+/// Used with the interpreter lock held; holds a reference to each object
+/// it keeps.
 class SharedTexts {
 public:
     static constexpr std::size_t kMaxText = 48;
@@ -33,6 +37,9 @@ private:
     static constexpr std::size_t kWords = kMaxText / 8;
     static constexpr std::size_t kSlots = 4096;
     static constexpr std::size_t kWays = 4;
+    static constexpr std::size_t kSample = 4096;
+    static constexpr std::size_t kMinHits = 8;
+    static constexpr std::size_t kSkip = 15 * kSample;
     struct Slot {
         PyObject* object = nullptr;
         std::size_t size = 0;
@@ -41,6 +48,9 @@ private:
 
     PyObject* empty_;
     std::size_t next_ = 0;
+    std::size_t looked_ = 0;    // lookups of the current sample
+    std::size_t found_ = 0;     // and how many of them were found
+    std::size_t skipping_ = 0;  // texts still to make without looking
     std::vector<Slot> slots_ = std::vector<Slot>(kSlots);
 };
 
