@@ -53,7 +53,7 @@ void ResultColumns::FinishTexts(std::size_t begin, std::size_t end, const PartTe
     for (std::size_t row = begin; row < end; ++row) {
         for (std::size_t c = 0; c < 3; ++c) {
             const std::size_t size = *lengths++;
-            put(objectData_[c][row], shared_.Get(p, size));
+            put(objectData_[c][row], shared_[c].Get(p, size));
             p += size;
         }
         const auto code = static_cast<std::size_t>(codesData_[row]);

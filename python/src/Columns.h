@@ -72,7 +72,7 @@ private:
     double* yearData_;
     std::int8_t* codesData_;
     PyObject** objectData_[5] = {};
-    SharedTexts shared_;
+    SharedTexts shared_[3];  // one a text column: each repeats as much as it does
 };
 
 /// Computes every row of a call: gather(first, last) with the lock held

@@ -27,10 +27,7 @@ SharedTexts::SharedTexts() : empty_(PyUnicode_New(0, 127)) {
     if (empty_ == nullptr) throw py::error_already_set();
 }
 
-SharedTexts::~SharedTexts() {
-    for (Slot& slot : slots_) Py_XDECREF(slot.object);
-    Py_DECREF(empty_);
-}
+SharedTexts::~SharedTexts() { Py_DECREF(empty_); }
 
 PyObject* SharedTexts::Get(const char* data, std::size_t size) {
     if (size == 0) return Ref(empty_);
@@ -74,11 +71,10 @@ PyObject* SharedTexts::Get(const char* data, std::size_t size) {
     }
     PyObject* made = Make(data, size);
     Slot& slot = slots_[(home + next_++ % kWays) % kSlots];
-    Py_XDECREF(slot.object);
     slot.object = made;
     slot.size = size;
     std::copy(words, words + kWords, slot.words);
-    return Ref(made);
+    return made;
 }
 
 }  // namespace eolica::python

@@ -17,8 +17,10 @@ namespace eolica::python {
 /// texts seldom repeat (fewer than one in kMinHits of a sample of kSample
 /// lookups found), the next kSkip texts are made without looking: a miss
 /// costs a hash, a comparison and the release of the object it replaces.
-/// Used with the interpreter lock held; holds a reference to each object
-/// it keeps.
+/// Used with the interpreter lock held. It holds no reference to the
+/// objects it keeps: its caller keeps every object it gets (in a result
+/// column) for as long as the cache lives, so that a kept object stays
+/// alive and a replaced one need not be touched.
 class SharedTexts {
 public:
     static constexpr std::size_t kMaxText = 48;
@@ -28,7 +30,8 @@ public:
     SharedTexts(const SharedTexts&) = delete;
     SharedTexts& operator=(const SharedTexts&) = delete;
 
-    /// A new reference to the str of the ASCII text. Throws
+    /// A new reference to the str of the ASCII text, to be kept while the
+    /// cache lives. Throws
     /// pybind11::error_already_set (MemoryError) when no object can be made.
     /// Example: Get("0.50", 4) twice gives the same object.
     PyObject* Get(const char* data, std::size_t size);
