@@ -144,15 +144,19 @@ def test_a_sequence_changed_while_it_is_read_gives_its_rows_or_an_error(name):
     assert_child_printed(run_child(code), EXPECTED[name])
 
 
-def _as_nobody_with_few_threads():
-    """In the child: no more than a few processes and threads for its
-    user. A process of root is not held to the limit, so a child of root
-    runs as nobody."""
+# A user of this test run's own, with no other process: the limit counts
+# every process and thread of the user, and root is not held to it.
+OWN_USER = 200_000 + os.getpid() % 100_000
+
+
+def _with_few_threads():
+    """In the child: no more than a few processes and threads for its user
+    (a user of its own when run by root)."""
     import resource
     if os.geteuid() == 0:
         os.setgroups([])
-        os.setgid(65534)
-        os.setuid(65534)
+        os.setgid(OWN_USER)
+        os.setuid(OWN_USER)
     resource.setrlimit(resource.RLIMIT_NPROC, (4, 4))
 
 
@@ -167,7 +171,7 @@ def test_threads_beyond_the_process_limit_give_the_same_rows(threads):
             one = _core.calculate_array(speeds, 1, texts=texts)
             assert all(np.array_equal(a, b, equal_nan=a.dtype.kind == "f") for a, b in zip(many, one))
         print("same")
-    """, preexec_fn=_as_nobody_with_few_threads)
+    """, preexec_fn=_with_few_threads)
     # (numpy's own threads are not asked for: the limit is for the module's.)
     assert_child_printed(done, ["same"])
 
@@ -289,8 +293,10 @@ def test_ctrl_c_stops_a_long_call_with_keyboard_interrupt(threads, texts):
     # interpreter lock only once the call has let it go (the switch
     # interval is too long for it to get it sooner).
     child = subprocess.Popen([sys.executable, "-c", textwrap.dedent(f"""
-        import sys, threading
+        import signal, sys, threading
         from eolica import _core
+        # Python's own handler, even where Ctrl-C was ignored when it started.
+        signal.signal(signal.SIGINT, signal.default_int_handler)
         speeds = ["1" * 1_000_000] * 1_000_000
         go = threading.Event()
         def announce():
