@@ -211,34 +211,35 @@ def _missing_marker():
     return pandas.NA if pandas is not None else None
 
 
-def _raw(flat, threads, texts):
+def _raw(flat, threads, texts, value=-1):
     """The raw columns of a one-dimensional array or a list: with texts,
     (power, day, year, power_text, day_text, year_text, codes, status,
-    message); without, (power, day, year, codes)."""
+    message); without, (power, day, year, codes), or with value 0, 1 or 2
+    that value's column alone, in its place, None in the others'."""
     if isinstance(flat, np.ndarray):
         kind = flat.dtype.kind
         if kind == "O":
-            return _objects(np.ascontiguousarray(flat), threads, texts)
+            return _objects(np.ascontiguousarray(flat), threads, texts, value)
         if kind in "US":
-            return _array(np.ascontiguousarray(flat), threads, texts)
+            return _array(np.ascontiguousarray(flat), threads, texts, value)
         if kind == "f":
-            return _array(np.ascontiguousarray(flat, dtype=np.float64), threads, texts)
+            return _array(np.ascontiguousarray(flat, dtype=np.float64), threads, texts, value)
         if kind == "i":
-            return _array(np.ascontiguousarray(flat, dtype=np.int64), threads, texts)
+            return _array(np.ascontiguousarray(flat, dtype=np.int64), threads, texts, value)
         if kind == "u":
-            return _array(np.ascontiguousarray(flat, dtype=np.uint64), threads, texts)
+            return _array(np.ascontiguousarray(flat, dtype=np.uint64), threads, texts, value)
         # Other kinds (booleans, dates, ...) are neither texts nor numbers:
         # the element-wise check names the first one.
-        return _objects(flat.astype(object), threads, texts)
-    return _objects(flat, threads, texts)
+        return _objects(flat.astype(object), threads, texts, value)
+    return _objects(flat, threads, texts, value)
 
 
-def _objects(items, threads, texts):
-    return _core.calculate_objects(items, threads, _missing_marker(), texts=texts)
+def _objects(items, threads, texts, value):
+    return _core.calculate_objects(items, threads, _missing_marker(), texts=texts, value=value)
 
 
-def _array(array, threads, texts):
-    return _core.calculate_array(array, threads, texts=texts)
+def _array(array, threads, texts, value):
+    return _core.calculate_array(array, threads, texts=texts, value=value)
 
 
 def _flat_columns(flat, want, threads):
@@ -262,12 +263,12 @@ def _flat_value(flat, want, threads):
     n = len(flat)
     part = max(-(-n // _PARTS), _ROWS_PER_THREAD * _thread_count(threads))
     if n <= part:
-        return _raw(flat, threads, texts=False)[want]
+        return _raw(flat, threads, texts=False, value=want)[want]
     column = np.empty(n, dtype=np.float64)
     for begin in range(0, n, part):
         end = min(begin + part, n)
         try:
-            column[begin:end] = _raw(flat[begin:end], threads, texts=False)[want]
+            column[begin:end] = _raw(flat[begin:end], threads, texts=False, value=want)[want]
         except _core.SpeedTypeError as error:
             message, position = error.args
             raise _core.SpeedTypeError(message.replace(f"position {position}", f"position {begin + position}", 1),

@@ -42,10 +42,12 @@ struct PartTexts {
     std::vector<std::uint8_t> lengths;
 };
 
-/// The columns of a call of n rows, made with the interpreter lock held.
+/// The columns of a call of n rows, made with the interpreter lock held:
+/// every column with texts; without them the three values and the codes,
+/// or only the value `only` (0 power, 1 day, 2 year; -1 for all).
 class ResultColumns {
 public:
-    ResultColumns(std::size_t n, bool texts);
+    ResultColumns(std::size_t n, bool texts, int only = -1);
 
     /// Computes row i from its speed text (in the code page): the values and
     /// the code, and with texts the result texts appended to `part`.
@@ -58,12 +60,14 @@ public:
 
     bool HasTexts() const { return texts_; }
 
-    /// (power, day, year, codes) without texts; with them (power, day, year,
-    /// power_text, day_text, year_text, codes, status, message).
+    /// (power, day, year, codes) without texts, None in the place of each
+    /// column not made; with them (power, day, year, power_text, day_text,
+    /// year_text, codes, status, message).
     pybind11::tuple Tuple() const;
 
 private:
     bool texts_;
+    int only_;
     pybind11::array_t<double> power_, day_, year_;
     pybind11::array_t<std::int8_t> codes_;
     pybind11::array objects_[5];  // the three texts, the status, the message
@@ -78,11 +82,12 @@ private:
 /// Computes every row of a call: gather(first, last) with the lock held
 /// prepares a block (returning where it ends), and source(i, scratch) gives
 /// row i's speed text in the code page without the lock, using scratch for
-/// a text it makes. Returns ResultColumns::Tuple().
+/// a text it makes; texts and only as for ResultColumns. Returns
+/// ResultColumns::Tuple().
 template <class Gather, class Source>
-pybind11::tuple CalculateRows(std::size_t n, unsigned threads, bool texts, Gather&& gather,
+pybind11::tuple CalculateRows(std::size_t n, unsigned threads, bool texts, int only, Gather&& gather,
                               const Source& source) {
-    ResultColumns columns(n, texts);
+    ResultColumns columns(n, texts, only);
     const std::size_t parts = PartsFor(n, threads);
     std::vector<PartTexts> partTexts(texts ? parts : 0);
     std::vector<std::pair<std::size_t, std::size_t>> ranges(parts);  // each part's rows

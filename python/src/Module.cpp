@@ -7,12 +7,14 @@
 // result columns filled in Columns.
 //
 // The interface the package builds on:
-//   calculate_objects(items, threads, missing, texts=True)
-//   calculate_array(array, threads, texts=True)
+//   calculate_objects(items, threads, missing, texts=True, value=-1)
+//   calculate_array(array, threads, texts=True, value=-1)
 // each give, with texts, the tuple (power, day, year, power_text, day_text,
 // year_text, codes, status, message), and without them only (power, day,
 // year, codes): float64 arrays, NaN where the press did not store that
-// value, and the int8 status codes (the places of STATUSES). COLUMNS names
+// value, and the int8 status codes (the places of STATUSES). With
+// texts=False and value 0, 1 or 2 only that value's column is made (power,
+// day or year): the tuple holds it in its place and None in the others. COLUMNS names
 // the columns of the tuple with texts, the codes left out. `threads` 0
 // means one per processor this process may use. An element that is neither
 // a text nor a number raises SpeedTypeError, a TypeError whose args are
@@ -37,16 +39,16 @@ namespace py = pybind11;
 namespace eolica::python {
 namespace {
 
-py::tuple CalculateObjects(py::handle items, unsigned threads, py::handle missing, bool texts) {
+py::tuple CalculateObjects(py::handle items, unsigned threads, py::handle missing, bool texts, int value) {
     const ObjectSequence sequence(items);
     GatheredTexts gathered(missing.ptr());
     return CalculateRows(
-        sequence.Size(), threads, texts,
+        sequence.Size(), threads, texts, value,
         [&](std::size_t first, std::size_t last) { return gathered.Gather(sequence, first, last); },
         gathered);
 }
 
-py::tuple CalculateArray(const py::array& array, unsigned threads, bool texts) {
+py::tuple CalculateArray(const py::array& array, unsigned threads, bool texts, int value) {
     ArrayLayout layout{};
     const ArrayKind kind = InspectArray(array, layout);
     const auto n = static_cast<std::size_t>(array.shape(0));
@@ -54,17 +56,17 @@ py::tuple CalculateArray(const py::array& array, unsigned threads, bool texts) {
     const auto whole = [](std::size_t, std::size_t last) { return last; };
     switch (kind) {
         case ArrayKind::kUnicode:
-            return CalculateRows(n, threads, texts, whole, ArraySource<ArrayKind::kUnicode>{layout});
+            return CalculateRows(n, threads, texts, value, whole, ArraySource<ArrayKind::kUnicode>{layout});
         case ArrayKind::kBytes:
-            return CalculateRows(n, threads, texts, whole, ArraySource<ArrayKind::kBytes>{layout});
+            return CalculateRows(n, threads, texts, value, whole, ArraySource<ArrayKind::kBytes>{layout});
         case ArrayKind::kFloat64:
-            return CalculateRows(n, threads, texts, whole, ArraySource<ArrayKind::kFloat64>{layout});
+            return CalculateRows(n, threads, texts, value, whole, ArraySource<ArrayKind::kFloat64>{layout});
         case ArrayKind::kInt64:
-            return CalculateRows(n, threads, texts, whole, ArraySource<ArrayKind::kInt64>{layout});
+            return CalculateRows(n, threads, texts, value, whole, ArraySource<ArrayKind::kInt64>{layout});
         case ArrayKind::kUInt64:
             break;
     }
-    return CalculateRows(n, threads, texts, whole, ArraySource<ArrayKind::kUInt64>{layout});
+    return CalculateRows(n, threads, texts, value, whole, ArraySource<ArrayKind::kUInt64>{layout});
 }
 
 std::string BadSpeedMessage(const BadSpeed& bad) {
@@ -123,11 +125,12 @@ PYBIND11_MODULE(_core, m) {
     });
 
     m.def("calculate_objects", &CalculateObjects, py::arg("items"), py::arg("threads"), py::arg("missing"),
-          py::kw_only(), py::arg("texts") = true,
+          py::kw_only(), py::arg("texts") = true, py::arg("value") = -1,
           "Rows of a list, tuple, 1-D object array or other iterable: (power, day, year, power_text, "
-          "day_text, year_text, codes, status, message), or with texts=False (power, day, year, codes).");
+          "day_text, year_text, codes, status, message), or with texts=False (power, day, year, codes); "
+          "with texts=False and value 0, 1 or 2, only that value's column, None in the others' places.");
     m.def("calculate_array", &CalculateArray, py::arg("array"), py::arg("threads"), py::kw_only(),
-          py::arg("texts") = true,
+          py::arg("texts") = true, py::arg("value") = -1,
           "Rows of a contiguous 1-D array of str, bytes, float64, int64 or uint64, as calculate_objects.");
     m.def(
         "speed_text",

@@ -25,10 +25,10 @@ def sources(lines):
     yield "uint64", _core.calculate_array, np.abs(numbers).astype(np.uint64)
 
 
-def call(function, speeds, texts):
+def call(function, speeds, texts, **value):
     if function is _core.calculate_objects:
-        return function(speeds, 1, None, texts=texts)
-    return function(speeds, 1, texts=texts)
+        return function(speeds, 1, None, texts=texts, **value)
+    return function(speeds, 1, texts=texts, **value)
 
 
 def test_values_only_gives_the_values_and_codes_of_the_full_columns(batch_data):
@@ -39,6 +39,11 @@ def test_values_only_gives_the_values_and_codes_of_the_full_columns(batch_data):
         assert len(values) == 4, name
         for got, expected in zip(values, full[:3] + full[6:7]):
             assert got.dtype == expected.dtype and np.array_equal(got, expected, equal_nan=True), name
+        # One value alone is that value, in its place.
+        for k in range(3):
+            alone = call(function, speeds, False, value=k)
+            assert [column is None for column in alone] == [j != k for j in range(4)], name
+            assert np.array_equal(alone[k], full[k], equal_nan=True), name
         # The status words are those of the codes.
         assert full[7].tolist() == [_core.STATUSES[code] for code in full[6]], name
         assert full[8].tolist() == [_core.MESSAGES[code] for code in full[6]], name
@@ -55,3 +60,9 @@ def test_repeated_result_texts_share_one_object_even_after_distinct_ones(distinc
     assert set(repeated.tolist()) == {"0.50"}
     assert len({id(text) for text in repeated[100_000:]}) == 1
 
+
+
+@pytest.mark.parametrize("value", [-2, 3, 100])
+def test_a_value_that_is_no_column_is_refused(value):
+    with pytest.raises(ValueError, match="value must be"):
+        _core.calculate_array(np.array([36.0]), 1, texts=False, value=value)
