@@ -77,6 +77,9 @@ TextOutput::TextOutput(std::FILE* stream) : stream_(stream) {
 #ifdef _WIN32
     console_ = ConsoleOfStream(stream);
 #endif
+    // errno cleared first: a call that fails without saying why is an EIO,
+    // not the error some earlier call left behind.
+    errno = 0;
     if (std::fflush(stream_) != 0) error_ = errno != 0 ? errno : EIO;
     fd_ = ::fileno(stream_);
 }
@@ -136,6 +139,7 @@ std::size_t TextOutput::Hand(std::string_view bytes) {
     while (sent < bytes.size()) {
         // Pieces that fit the count types of every system.
         const std::size_t piece = std::min<std::size_t>(bytes.size() - sent, std::size_t{1} << 30);
+        errno = 0;
 #ifdef _WIN32
         const int got = _write(fd_, bytes.data() + sent, static_cast<unsigned>(piece));
 #else

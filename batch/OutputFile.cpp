@@ -141,6 +141,9 @@ bool OutputFile::Create(const std::string& name, int* error) {
     // it is written as it is.
     const FileIdentity existing = IdentityOfName(name);
     if (existing.known && !existing.regular) {
+        // errno cleared before each call whose failure falls back to EIO
+        // when it gives no reason, so that no earlier call's error shows.
+        errno = 0;
 #ifdef _WIN32
         const std::wstring wide = WideName(name);
         const int fd = _wopen(wide.c_str(), _O_WRONLY | _O_BINARY | _O_NOINHERIT);
@@ -230,14 +233,19 @@ bool OutputFile::Commit(int* error) {
         return false;
     }
     int failure = 0;
+    // errno cleared before each call, so that one failing without saying
+    // why is an EIO, not the error an earlier call left.
+    errno = 0;
     if (std::fflush(stream_) != 0) failure = errno != 0 ? errno : EIO;
     // On the disk before it takes the name, so that a crash leaves the
     // old file or the new one.
+    errno = 0;
 #ifdef _WIN32
     if (failure == 0 && !temporary_.empty() && _commit(_fileno(stream_)) != 0) failure = errno != 0 ? errno : EIO;
 #else
     if (failure == 0 && !temporary_.empty() && ::fsync(::fileno(stream_)) != 0) failure = errno != 0 ? errno : EIO;
 #endif
+    errno = 0;
     if (std::fclose(stream_) != 0 && failure == 0) failure = errno != 0 ? errno : EIO;
     stream_ = nullptr;
     if (failure == 0 && !temporary_.empty()) {
@@ -247,6 +255,7 @@ bool OutputFile::Commit(int* error) {
             failure = ErrnoOf(GetLastError());
         }
 #else
+        errno = 0;
         if (std::rename(temporary_.c_str(), name_.c_str()) != 0) failure = errno != 0 ? errno : EIO;
 #endif
     }

@@ -3,6 +3,7 @@
 // per speed, and the command line.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include "Input.h"
 #include "LineSplitter.h"
 #include "NumberText.h"
+#include "Output.h"
 #include "Progress.h"
 #include "SpeedRow.h"
 #include "TempFiles.h"
@@ -763,6 +765,32 @@ TEST(Command, ShowsItsVersionAndReportsOutputThatCannotBeWritten) {
     }
 }
 
+#endif
+
+#ifdef __GLIBC__
+// A stream whose writes all fail without saying why (errno untouched).
+std::FILE* SilentlyFailingStream() {
+    cookie_io_functions_t calls{};
+    calls.write = [](void*, const char*, std::size_t) -> ssize_t { return -1; };
+    return fopencookie(nullptr, "w", calls);
+}
+
+TEST(TextOutput, AFailureWithoutAReasonIsAnInputOutputError) {
+    // Whatever error an earlier call left in errno, the failed flush of
+    // what the stream held reports EIO.
+    for (const int earlier : {0, ENOENT, EINTR, ENOSPC}) {
+        std::FILE* stream = SilentlyFailingStream();
+        ASSERT_NE(stream, nullptr);
+        std::fputs("speed_kmh\n", stream);
+        errno = earlier;
+        {
+            TextOutput output(stream);
+            EXPECT_EQ(output.Error(), EIO) << "errno was " << earlier;
+            EXPECT_FALSE(output.Flush());
+        }
+        std::fclose(stream);
+    }
+}
 #endif
 
 TEST(Progress, ShowsRowsPercentAndRate) {
