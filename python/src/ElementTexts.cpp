@@ -21,6 +21,8 @@ namespace {
 // code runs while an element is read.
 PyTypeObject* gNumpyFloating = nullptr;
 PyTypeObject* gNumpyInteger = nullptr;
+// int.bit_length, called as such on any int.
+PyObject* gIntBitLength = nullptr;
 
 bool IsAscii(std::string_view text) {
     return std::all_of(text.begin(), text.end(),
@@ -112,6 +114,9 @@ void InitElementTexts() {
     }
     gNumpyFloating = reinterpret_cast<PyTypeObject*>(floating.release().ptr());
     gNumpyInteger = reinterpret_cast<PyTypeObject*>(integer.release().ptr());
+    py::object bitLength =
+        py::reinterpret_borrow<py::object>(reinterpret_cast<PyObject*>(&PyLong_Type)).attr("bit_length");
+    gIntBitLength = bitLength.release().ptr();
 }
 
 void DoubleText(double value, std::string& out) {
@@ -121,7 +126,7 @@ void DoubleText(double value, std::string& out) {
     out.assign(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
 }
 
-bool IntegerDigits(PyObject* integer, std::string& out) {
+bool IntegerDigits(PyObject* integer, std::string& out, std::size_t maxBits) {
     int overflow = 0;
     const long long value = PyLong_AsLongLongAndOverflow(integer, &overflow);
     if (value == -1 && overflow == 0 && PyErr_Occurred()) throw py::error_already_set();
@@ -129,6 +134,16 @@ bool IntegerDigits(PyObject* integer, std::string& out) {
         char buffer[24];
         out.assign(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
         return true;
+    }
+    // The width first (int.bit_length itself, whatever a subclass says),
+    // so that a wide int costs nothing more.
+    const auto bits = py::reinterpret_steal<py::object>(PyObject_CallOneArg(gIntBitLength, integer));
+    if (!bits) throw py::error_already_set();
+    const std::size_t width = PyLong_AsSize_t(bits.ptr());
+    if (width == static_cast<std::size_t>(-1) && PyErr_Occurred()) throw py::error_already_set();
+    if (width > maxBits) {
+        out.assign(overflow < 0 ? "-" : "");
+        return false;
     }
     // Python writes the hexadecimal form in linear time, with no limit.
     const auto hex = py::reinterpret_steal<py::object>(PyNumber_ToBase(integer, 16));
@@ -141,7 +156,6 @@ bool IntegerDigits(PyObject* integer, std::string& out) {
     if (negative) text.remove_prefix(1);
     text.remove_prefix(std::min<std::size_t>(2, text.size()));  // "0x"
     out.assign(negative ? "-" : "");
-    if (text.size() > kMaxIntegerBits / 4) return false;
     AppendDecimal(text, out);
     return true;
 }
@@ -154,7 +168,7 @@ bool NumberText(PyObject* item, std::string& out) {
     }
     PyTypeObject* type = Py_TYPE(item);
     if (PyLong_Check(item)) {
-        if (!IntegerDigits(item, out)) {
+        if (!IntegerDigits(item, out, kMaxReadIntegerBits)) {
             // Its digits would read as beyond the range: so does this.
             out.append("1e99999");
         }
@@ -237,7 +251,7 @@ std::string ElementTexts::Utf8(PyObject* item) {
     std::string raw;
     if (AppendBytes(item, raw, false)) return SanitizeUtf8(raw);
     if (PyLong_Check(item) && !PyBool_Check(item)) {
-        if (IntegerDigits(item, out)) return out;
+        if (IntegerDigits(item, out, kMaxIntegerBits)) return out;
         throw py::value_error("the integer is too wide to write its digits: more than " +
                               std::to_string(kMaxIntegerBits) + " bits");
     }

@@ -21,26 +21,36 @@ struct BadSpeed {
 };
 
 /// Integers wider than this are beyond any value a speed can hold (the
-/// extended range ends below 2^16384); their digits are not written out.
+/// extended range ends below 2^16384); speed_text does not write their
+/// digits out.
 inline constexpr std::size_t kMaxIntegerBits = 65536;
+
+/// Integers wider than this are read by a press as a stand-in of the same
+/// sign beyond the extended range, not by their digits, so that a row costs
+/// little however wide its integer: any integer wider than 64 bits is above
+/// 9.2e18 km/h in magnitude, whose power is far beyond the stored range, so
+/// that the press on its digits and the press on the stand-in both end in
+/// an overflow with nothing written.
+inline constexpr std::size_t kMaxReadIntegerBits = 4096;
 
 /// The text of a double: the shortest that reads back to it ("36", "0.1",
 /// "1e+20"); empty for a NaN. Replaces what out held.
 void DoubleText(double value, std::string& out);
 
-/// The decimal digits of a Python int of any size up to kMaxIntegerBits,
-/// with its "-": computed from the int's hexadecimal form, so Python's limit
-/// on decimal conversions does not apply. Returns false for a wider int,
-/// with out holding only its sign ("-" or ""). Throws pybind11::error_already_set for a Python error.
+/// The decimal digits of a Python int of any size up to maxBits, with its
+/// "-": computed from the int's hexadecimal form, so Python's limit on
+/// decimal conversions does not apply. Returns false for a wider int, with
+/// out holding only its sign ("-" or ""). Throws
+/// pybind11::error_already_set for a Python error.
 /// Example: 10**5000 gives "1" and 5000 zeros.
-bool IntegerDigits(PyObject* integer, std::string& out);
+bool IntegerDigits(PyObject* integer, std::string& out, std::size_t maxBits);
 
 /// Whether the object is a number a speed may be (a float or int, not a
 /// bool, or a numpy floating or integer value), and if so its text into out
 /// (replacing what it held): DoubleText for the floating ones, the decimal
-/// digits for the integers. An int wider than kMaxIntegerBits gives a text
-/// of the same sign beyond the extended range, which every press reads as
-/// it would read the digits: an overflow.
+/// digits for the integers. An int wider than kMaxReadIntegerBits gives a
+/// text of the same sign beyond the extended range, which every press reads
+/// as it would read the digits: an overflow.
 bool NumberText(PyObject* item, std::string& out);
 
 /// Reads elements as speed texts in the calculator's code page. `missing`

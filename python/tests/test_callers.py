@@ -269,7 +269,7 @@ def decimal_digits(integer):
 
 
 @pytest.mark.parametrize("speed", [
-    2**63, -2**63 - 1, 2**64, 10**30, -10**38, 10**4000, 10**5000, -10**5000, 3**20000,
+    2**63, -2**63 - 1, 2**64, 10**30, -10**38, 2**4095, -2**4096, 10**4000, 10**5000, -10**5000, 3**20000,
 ], ids=lambda n: f"{'-' if n < 0 else ''}{n.bit_length()}-bits")
 def test_an_integer_of_any_size_is_read_by_its_digits(speed):
     digits = decimal_digits(speed)
