@@ -66,6 +66,13 @@ TEST(ExtendedAddition, RoundsToNearestWithTiesToEven) {
         {"far apart", Pow2(0), Pow2(-1000), Pow2(0)},
         {"cancellation", Extended(false, 0x3FFF, kTop | 1), Extended(true, 0x3FFF, kTop), Pow2(-63)},
         {"borrow across one place", Pow2(0), Extended(true, 0x3FBF, kTop), Extended(false, 0x3FFE, kAllOnes)},
+        // 1 - (2^-65 + 2^-128): shifted 65 places, the operand's last bit
+        // leaves both words; it alone puts the difference below the half
+        // between 1 - 2^-64 and 1. Without it, a tie, to the even 1.
+        {"sticky bit of a long shift", Pow2(0), Extended(true, 0x3FBE, kTop | 1), Extended(false, 0x3FFE, kAllOnes)},
+        {"sticky bit of a long shift, negative", Pow2(0, true), Extended(false, 0x3FBE, kTop | 1),
+         Extended(true, 0x3FFE, kAllOnes)},
+        {"long shift to an exact tie", Pow2(0), Extended(true, 0x3FBE, kTop), Pow2(0)},
         {"opposite zeros give +0", Extended(true, 0, 0), Extended(), Extended()},
         {"negative zeros give -0", Extended(true, 0, 0), Extended(true, 0, 0), Extended(true, 0, 0)},
         {"x - x gives +0", Int(-7), Int(7), Extended()},
@@ -98,6 +105,9 @@ TEST(ExtendedMultiplication, RoundsAndUnderflowsGradually) {
         {"into the subnormal range", kMinNormal, Pow2(-1), Extended(false, 0, kTop >> 1)},
         {"smallest subnormal halved is a tie to 0", kMinSubnormal, Pow2(-1), Extended()},
         {"three halves of it round to two", Extended(false, 0, 3), Pow2(-1), Extended(false, 0, 2)},
+        // (2^64 - 1) / 2 subnormal places: a tie, up to the even 2^63, which
+        // is the smallest normal value (exponent field 1, not 0).
+        {"rounds up out of the subnormal range", Extended(false, 1, kAllOnes), Pow2(-1), kMinNormal},
         {"below every subnormal", kMinNormal, kMinNormal, Extended()},
         {"negative underflow keeps its sign", kMinNormal, Extended(true, 1, kTop), Extended(true, 0, 0)},
         {"subnormal times large", kMinSubnormal, Pow2(16000), Pow2(-445)},
@@ -114,6 +124,9 @@ TEST(ExtendedDivision, HandlesRangeEnds) {
     const BinaryCase cases[] = {
         {"exact", Int(144), Int(12), Int(12)},
         {"to subnormal", kMinNormal, Int(4), Extended(false, 0, kTop >> 2)},
+        {"rounds up out of the subnormal range", Extended(false, 1, kAllOnes), Int(2), kMinNormal},
+        {"rounds up out of the subnormal range, negative", Extended(true, 1, kAllOnes), Int(2),
+         Extended(true, 1, kTop)},
         {"smallest subnormal over 3", Extended(false, 0, 3), Int(3), kMinSubnormal},
         {"subnormal dividend", kMinSubnormal, kMinSubnormal, Pow2(0)},
         {"quotient below one", Int(1), Extended(false, 0x3FFF, kAllOnes), Extended(false, 0x3FFE, kTop | 1)},
