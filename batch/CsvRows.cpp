@@ -2,6 +2,7 @@
 #include "CsvRows.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "Csv.h"
 
@@ -56,8 +57,11 @@ std::optional<CsvColumn> CsvColumn::FromArgument(std::string_view argument) {
     }
     std::size_t position = 0;
     for (const char c : argument) {
-        // A place beyond any header's size: every header then lacks it.
-        position = std::min<std::size_t>(position * 10 + static_cast<std::size_t>(c - '0'), std::size_t{1} << 40);
+        // A place beyond any header's size: every header then lacks it. The
+        // cap fits size_t on every target, 32-bit ones too, and the next
+        // step cannot overflow from it.
+        position = std::min<std::size_t>(position * 10 + static_cast<std::size_t>(c - '0'),
+                                         (std::numeric_limits<std::size_t>::max() - 9) / 10);
     }
     if (position == 0) return std::nullopt;
     column.position = position;

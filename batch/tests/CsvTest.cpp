@@ -4,13 +4,16 @@
 // checks and messages.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "BatchCommand.h"
 #include "CsvReader.h"
+#include "CsvRows.h"
 #include "TempFiles.h"
 
 namespace eolica::batch {
@@ -339,6 +342,32 @@ TEST(CsvInput, AWrongColumnArgumentIsAUsageError) {
         EXPECT_EQ(result.out, "") << c.args.back();
         EXPECT_EQ(result.err, c.message + "Try 'eolica-batch --help'.\n") << c.args.back();
     }
+}
+
+// A column's number as --column takes it: a place from 1, and a number too
+// large for any header a place beyond every header, whatever the size of
+// size_t (a place cut back to a small one would pick a wrong column).
+TEST(CsvColumn, TakesANumberAsAPlaceAndAHugeOneBeyondEveryHeader) {
+    const struct {
+        std::string_view argument;
+        std::size_t least, most;  // the place given, within these
+    } cases[] = {
+        {"1", 1, 1},
+        {"2", 2, 2},
+        {"0002", 2, 2},
+        {"4294967299", 1u << 28, SIZE_MAX},            // 2^32 + 3
+        {"18446744073709551619", 1u << 28, SIZE_MAX},  // 2^64 + 3
+        {std::string_view("99999999999999999999999999999999999999999"), 1u << 28, SIZE_MAX},
+    };
+    for (const auto& c : cases) {
+        const std::optional<CsvColumn> column = CsvColumn::FromArgument(c.argument);
+        ASSERT_TRUE(column.has_value()) << c.argument;
+        EXPECT_GE(column->position, c.least) << c.argument;
+        EXPECT_LE(column->position, c.most) << c.argument;
+    }
+    EXPECT_FALSE(CsvColumn::FromArgument("0").has_value());
+    EXPECT_FALSE(CsvColumn::FromArgument("").has_value());
+    EXPECT_EQ(CsvColumn::FromArgument("3a")->position, 0u);
 }
 
 }  // namespace
