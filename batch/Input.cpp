@@ -154,6 +154,13 @@ void CloseInput(int fd) {
 #endif
 }
 
+std::size_t HandOutBytes(std::string& pending, char* buffer, std::size_t size) {
+    const std::size_t count = std::min(size, pending.size());
+    std::copy_n(pending.data(), count, buffer);
+    pending.erase(0, count);
+    return count;
+}
+
 std::int64_t RegularFileSize(int fd) {
     struct stat status{};
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return -1;
@@ -171,6 +178,8 @@ std::int64_t InputReader::Read(char* buffer, std::size_t size, int* error) {
     const auto count = static_cast<unsigned>(std::min<std::size_t>(size, std::size_t{1} << 24));
 #ifdef _WIN32
     if (console_ != nullptr) {
+        // What the last read had no room for comes first.
+        if (!pending_.empty()) return static_cast<std::int64_t>(HandOutBytes(pending_, buffer, count));
         std::wstring typed(std::max(count / 2, 1U), L'\0');
         DWORD units = 0;
         if (!ReadConsoleW(static_cast<HANDLE>(console_), typed.data(), static_cast<DWORD>(typed.size()),
@@ -183,13 +192,13 @@ std::int64_t InputReader::Read(char* buffer, std::size_t size, int* error) {
         lineStart_ = typed[units - 1] == L'\n';
         // Little-endian UTF-16, whatever the host (Windows hosts are all
         // little-endian).
-        std::size_t at = 0;
+        // A one-byte buffer takes the unit's second byte on the next read.
         for (DWORD i = 0; i < units; ++i) {
             const auto unit = static_cast<unsigned>(typed[i]);
-            buffer[at++] = static_cast<char>(unit & 0xFF);
-            buffer[at++] = static_cast<char>(unit >> 8);
+            pending_ += static_cast<char>(unit & 0xFF);
+            pending_ += static_cast<char>(unit >> 8);
         }
-        return static_cast<std::int64_t>(at);
+        return static_cast<std::int64_t>(HandOutBytes(pending_, buffer, count));
     }
     for (;;) {
         const int got = _read(fd_, buffer, count);

@@ -80,6 +80,13 @@ std::int64_t RegularFileSize(int fd);
 /// On a Windows console the characters typed are read as such and given as
 /// UTF-16 little-endian (Form()), and a line starting with Ctrl+Z ends the
 /// input.
+/// Hands out bytes a read made ready, as many as fit: the first size
+/// bytes of pending go into buffer and leave pending; the count is
+/// returned. A console gives whole UTF-16 units, two bytes each, so that a
+/// one-byte buffer takes a unit's bytes in two reads.
+/// Example: pending "7\0" and size 1: "7" now, "\0" on the next call.
+std::size_t HandOutBytes(std::string& pending, char* buffer, std::size_t size);
+
 class InputReader {
 public:
     explicit InputReader(int fd);
@@ -99,6 +106,7 @@ private:
     int fd_;
     void* console_ = nullptr;  // the Windows console handle, when the input is one
     bool lineStart_ = true;    // on a console: the next character starts a line
+    std::string pending_;      // on a console: bytes typed that the last buffer had no room for
 };
 
 /// The line shown on standard error when the speeds are to be typed: how

@@ -35,6 +35,8 @@ int WriteConsoleText(HANDLE console, std::string_view text) {
         std::wstring wide(size, L'\0');
         const int units = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(size),
                                               wide.data(), static_cast<int>(wide.size()));
+        // A piece that fails to convert is an error, not a text left out.
+        if (units <= 0) return EIO;
         for (int done = 0; done < units;) {
             DWORD written = 0;
             if (!WriteConsoleW(console, wide.data() + done, static_cast<DWORD>(units - done), &written,

@@ -793,6 +793,36 @@ TEST(TextOutput, AFailureWithoutAReasonIsAnInputOutputError) {
 }
 #endif
 
+TEST(ConsoleInput, HandsOutNoMoreBytesThanTheBufferHolds) {
+    // What a console read made ready (whole UTF-16 units, two bytes each)
+    // handed to buffers of these sizes in turn: each call's bytes, and the
+    // byte after the buffer left as it was.
+    const struct {
+        std::string ready;
+        std::vector<std::size_t> sizes;
+        std::vector<std::string> handed;
+    } cases[] = {
+        {"7\0"s, {1, 1, 1}, {"7", "\0"s, ""}},
+        {"3\0006\0"s, {1, 2, 1, 4}, {"3", "\0006"s, "\0"s, ""}},
+        {"3\0006\0"s, {4, 1}, {"3\0006\0"s, ""}},
+        {"3\0006\0"s, {3, 3}, {"3\0006"s, "\0"s}},
+        {"", {1}, {""}},
+    };
+    for (const auto& c : cases) {
+        std::string pending = c.ready;
+        std::string joined;
+        for (std::size_t i = 0; i < c.sizes.size(); ++i) {
+            std::vector<char> buffer(c.sizes[i] + 1, '#');
+            const std::size_t got = HandOutBytes(pending, buffer.data(), c.sizes[i]);
+            EXPECT_EQ(std::string(buffer.data(), got), c.handed[i]) << i;
+            EXPECT_EQ(buffer[c.sizes[i]], '#') << "written past a buffer of " << c.sizes[i];
+            joined.append(buffer.data(), got);
+        }
+        EXPECT_EQ(joined, c.ready);
+        EXPECT_EQ(pending, "");
+    }
+}
+
 TEST(Progress, ShowsRowsPercentAndRate) {
     EXPECT_EQ(Progress::Text(1200000, 45, 980000), "eolica-batch: 1200000 rows, 45%, 980000 rows/s");
     EXPECT_EQ(Progress::Text(7, -1, 0), "eolica-batch: 7 rows, 0 rows/s");
