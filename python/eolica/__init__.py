@@ -242,16 +242,18 @@ def _array(array, threads, texts, value):
     return _core.calculate_array(array, threads, texts=texts, value=value)
 
 
-def _flat_columns(flat, want, threads):
+def _flat_columns(flat, want, threads, words=True):
     """Every column, or the values and the status (want), one-dimensional,
-    and the status codes."""
+    and the status codes. words: whether the values' status column is
+    wanted as words (a data frame makes its own of the codes)."""
     raw = _raw(flat, threads, texts=want == _ALL)
     if want == _ALL:
         power, day, year, power_text, day_text, year_text, codes, status, message = raw
         return dict(zip(COLUMNS, (power, day, year, power_text, day_text, year_text, status, message))), codes
     power, day, year, codes = raw
     columns = dict(zip(VALUE_COLUMNS, (power, day, year)))
-    columns[_STATUS] = _STATUS_OBJECTS[codes]
+    if words:
+        columns[_STATUS] = _STATUS_OBJECTS[codes]
     return columns, codes
 
 
@@ -354,11 +356,13 @@ def _of_series(pandas, series, want, threads):
         if isinstance(want, int):
             name = VALUE_COLUMNS[want]
             return pandas.Series(_flat_value(values, want, threads), index=series.index, name=name, copy=False)
-        columns, codes = _flat_columns(values, want, threads)
+        columns, codes = _flat_columns(values, want, threads, words=False)
     except _core.SpeedTypeError as error:
         raise _position_error(error, lambda p: f"{p} (index {series.index[p]!r})") from None
     columns[_STATUS] = pandas.Categorical.from_codes(codes, categories=list(STATUSES))
-    return pandas.DataFrame(columns, index=series.index, columns=list(columns), copy=False)
+    # Given no separate list of columns, pandas keeps the arrays as they
+    # are, without copying them (the dict holds them in order).
+    return pandas.DataFrame(columns, index=series.index, copy=False)
 
 
 def _lazy(series, want, threads, caller):

@@ -171,10 +171,11 @@ def test_the_values_of_the_batch_commands_speeds_are_those_of_the_full_call(batc
         assert np.isnan(got[name]).tolist() == [row[column] == "" for row in rows], name
 
 
-def test_values_only_makes_no_text_objects():
+@pytest.mark.parametrize("make", [list, pd.Series], ids=["list to arrays", "Series to DataFrame"])
+def test_values_only_makes_no_text_objects(make):
     # The texts are what cost: without them the call's memory is its
-    # result arrays and little more.
-    speeds = [f"{i % 997}.{i % 89}" for i in range(200_000)]
+    # result arrays and little more, also for a DataFrame.
+    speeds = make([f"{i % 997}.{i % 89}" for i in range(200_000)])
     tracemalloc.start()
     try:
         tracemalloc.reset_peak()
@@ -182,7 +183,10 @@ def test_values_only_makes_no_text_objects():
         _, peak = tracemalloc.get_traced_memory()
     finally:
         tracemalloc.stop()
-    results = sum(column.nbytes for column in got.values())
+    if isinstance(got, pd.DataFrame):
+        results = got.memory_usage(index=False).sum()
+    else:
+        results = sum(column.nbytes for column in got.values())
     assert peak <= 1.2 * results, (peak, results)
 
 
