@@ -20,7 +20,6 @@ alone. Every figure is the calculator's to the bit.
 """
 
 import collections.abc
-import os
 import sys
 
 import numpy as np
@@ -258,40 +257,9 @@ def _flat_columns(flat, want, threads, words=True):
 
 
 def _flat_value(flat, want, threads):
-    """One value column of a one-dimensional array or a list. The extension
-    gives the three values and the status of each row (25 bytes): a large
-    input is taken in parts, each part's column copied into the result, so
-    that the memory beside the result (8 bytes a row) is one part's."""
-    n = len(flat)
-    part = max(-(-n // _PARTS), _ROWS_PER_THREAD * _thread_count(threads))
-    if n <= part:
-        return _raw(flat, threads, texts=False, value=want)[want]
-    column = np.empty(n, dtype=np.float64)
-    for begin in range(0, n, part):
-        end = min(begin + part, n)
-        try:
-            column[begin:end] = _raw(flat[begin:end], threads, texts=False, value=want)[want]
-        except _core.SpeedTypeError as error:
-            message, position = error.args
-            raise _core.SpeedTypeError(message.replace(f"position {position}", f"position {begin + position}", 1),
-                                       begin + position) from None
-    return column
-
-
-# A large input of one value column is taken in at least this many parts,
-# each part of at least this many rows a thread, so that every thread has
-# rows enough to be worth its start.
-_PARTS = 32
-_ROWS_PER_THREAD = 1 << 15
-
-
-def _thread_count(threads):
-    if threads:
-        return threads
-    try:
-        return len(os.sched_getaffinity(0))
-    except AttributeError:  # not on every system
-        return os.cpu_count() or 1
+    """One value column of a one-dimensional array or a list, made alone by
+    the extension: 8 bytes a row."""
+    return _raw(flat, threads, texts=False, value=want)[want]
 
 
 def _position_error(error, where):

@@ -208,9 +208,9 @@ def test_one_value_of_a_large_input_costs_little_beside_its_result(call):
 @pytest.mark.parametrize("threads", [1, 2, None])
 @pytest.mark.parametrize("make", [list, np.array, lambda s: pd.Series(s, index=range(10, 10 + len(s)))],
                          ids=["list", "str array", "Series"])
-def test_a_large_input_taken_in_parts_gives_the_rows_of_one_call(threads, make):
-    # Distinct texts of every kind, so that a part put in the wrong place
-    # or computed twice shows.
+def test_one_value_of_a_large_input_is_the_value_column_of_the_values_call(threads, make):
+    # Distinct texts of every kind on several threads, so that rows put in
+    # the wrong place or computed twice show.
     speeds = [SPEEDS[i % len(SPEEDS)] + ("" if i % 3 else str(i % 1000)) for i in range(300_000)]
     whole = eolica.calculate(speeds, texts=False, threads=threads)
     for name, call in VALUE_CALLS.items():
@@ -219,7 +219,7 @@ def test_a_large_input_taken_in_parts_gives_the_rows_of_one_call(threads, make):
 
 
 @pytest.mark.parametrize("position", [0, 32_767, 32_768, 150_001, 299_999])
-def test_a_bad_element_in_a_later_part_is_named_by_its_own_position(position):
+def test_a_bad_element_of_a_large_input_is_named_by_its_own_position(position):
     speeds = ["36"] * 300_000
     speeds[position] = {}
     with pytest.raises(TypeError, match=rf"^speed at position {position} is neither a text nor a number: dict"):
