@@ -73,6 +73,16 @@ FileIdentity IdentityOfHandle(HANDLE handle) {
     identity.index = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
     return identity;
 }
+#else
+// The identity a file's status gives: its device and inode.
+FileIdentity IdentityOfStatus(const struct stat& status) {
+    FileIdentity identity;
+    identity.known = true;
+    identity.regular = S_ISREG(status.st_mode);
+    identity.volume = static_cast<std::uint64_t>(status.st_dev);
+    identity.index = static_cast<std::uint64_t>(status.st_ino);
+    return identity;
+}
 #endif
 
 }  // namespace
@@ -81,14 +91,8 @@ FileIdentity IdentityOf(int fd) {
 #ifdef _WIN32
     return IdentityOfHandle(reinterpret_cast<HANDLE>(_get_osfhandle(fd)));
 #else
-    FileIdentity identity;
     struct stat status{};
-    if (::fstat(fd, &status) != 0) return identity;
-    identity.known = true;
-    identity.regular = S_ISREG(status.st_mode);
-    identity.volume = static_cast<std::uint64_t>(status.st_dev);
-    identity.index = static_cast<std::uint64_t>(status.st_ino);
-    return identity;
+    return ::fstat(fd, &status) == 0 ? IdentityOfStatus(status) : FileIdentity{};
 #endif
 }
 
@@ -104,14 +108,8 @@ FileIdentity IdentityOfName(const std::string& name) {
     CloseHandle(handle);
     return identity;
 #else
-    FileIdentity identity;
     struct stat status{};
-    if (::stat(name.c_str(), &status) != 0) return identity;
-    identity.known = true;
-    identity.regular = S_ISREG(status.st_mode);
-    identity.volume = static_cast<std::uint64_t>(status.st_dev);
-    identity.index = static_cast<std::uint64_t>(status.st_ino);
-    return identity;
+    return ::stat(name.c_str(), &status) == 0 ? IdentityOfStatus(status) : FileIdentity{};
 #endif
 }
 
