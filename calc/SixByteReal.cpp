@@ -30,7 +30,8 @@ Extended ToExtended(const SixByteReal& r) {
 
 SixByteReal FromExtended(const Extended& x) {
     SixByteReal r;
-    const Stored stored = RoundForStorage(x);
+    // An unnormal is rounded at the value its fields give.
+    const Stored stored = RoundForStorage(internal::NormalizedForRounding(x));
     if (stored.exponent == 0) return r;
     const std::uint64_t word = stored.fraction | (std::uint64_t{x.negative} << kFractionBits);
     r.bytes[0] = stored.exponent;
@@ -38,6 +39,8 @@ SixByteReal FromExtended(const Extended& x) {
     return r;
 }
 
-Extended RoundToStored(Extended x) { return internal::RoundToStoredInline(x); }
+Extended RoundToStored(Extended x) {
+    return internal::RoundToStoredInline(internal::NormalizedForRounding(x));
+}
 
 }  // namespace eolica

@@ -18,8 +18,7 @@
 //   sign) is the value rounded to 40 bits, halves away from zero, as the
 //   exact reference does it: six zero bytes below 2^-128, EOverflow from
 //   2^127 on. Infinities and NaNs give EOverflow. Unnormals (exponent not
-//   0, integer bit clear), which no arithmetic result is, need only not
-//   crash.
+//   0, integer bit clear) are rounded alike, at the value of their fields.
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -80,8 +79,6 @@ void CheckStored(const SixByteReal& r) {
 
 void CheckNarrowing(const Extended& x) {
     const Narrowed got = Narrow(x);
-    const bool unnormal = x.exponent != 0 && (x.significand & Extended::kIntegerBit) == 0;
-    if (unnormal && x.IsFinite()) return;  // reached without a crash: that is all
     const auto value = oracle::ValueOf(x);
     oracle::StoredOrOverflow expected;
     expected.overflow = true;  // infinities and NaNs

@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
         0xFFFFFFFFFF800000ULL,  // rounds up out of 40 bits
         0xFFFFFFFFFF7FFFFFULL,  // stays below
         0xFFFFFFFFFFFFFFFFULL,
-        0x7FFFFFFFFF800000ULL,  // an unnormal that rounds up to the integer bit
+        0x7FFFFFFFFF800000ULL,  // an unnormal: 1 - 2^-40 by its fields at exponent 16383
         0x0000000000800000ULL,
         0x0000000000000001ULL,
         0xC000000000000000ULL,

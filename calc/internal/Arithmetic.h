@@ -5,6 +5,7 @@
 // rounding that every operation of the extended arithmetic ends in.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 #include "Extended.h"
@@ -142,8 +143,28 @@ struct Stored {
     std::uint64_t fraction;
 };
 
+/// A finite unnormal (exponent not 0, integer bit clear) in the form the
+/// rounding takes, at the value its fields give: the significand shifted
+/// up to its integer bit (subnormal if the exponent runs out first), a
+/// zero significand a zero of its sign. Every other x is returned as it is.
+/// Example: {+, 0x3FFF, 0x4000000000000000} (0.5 by its fields) gives
+/// {+, 0x3FFE, 0x8000000000000000}.
+constexpr Extended NormalizedForRounding(const Extended& x) {
+    if (x.exponent == 0 || x.exponent == Extended::kMaxExponent || (x.significand & Extended::kIntegerBit) != 0) {
+        return x;
+    }
+    if (x.significand == 0) return Extended(x.negative, 0, 0);
+    const int shift = std::countl_zero(x.significand);
+    if (shift < x.exponent) {
+        return Extended(x.negative, static_cast<std::uint16_t>(x.exponent - shift), x.significand << shift);
+    }
+    return Extended(x.negative, 0, x.significand << (x.exponent - 1));
+}
+
 /// Half of the last kept place is added, so halves round away from zero.
-/// Throws EOverflow when the rounded x is beyond the format's range.
+/// Throws EOverflow when the rounded x is beyond the format's range. x has
+/// its integer bit set or its exponent 0 (an unnormal goes through
+/// NormalizedForRounding first).
 /// Example: 1 + 2^-40 gives exponent 129 and fraction 1.
 EOLICA_INLINE Stored RoundForStorage(const Extended& x) {
     std::uint64_t m40 = (x.significand >> 24) + ((x.significand >> 23) & 1);
@@ -157,7 +178,8 @@ EOLICA_INLINE Stored RoundForStorage(const Extended& x) {
     return Stored{static_cast<std::uint8_t>(e), m40 & kStoredFractionMask};
 }
 
-/// RoundToStored, inline. Example: RoundToStoredInline(1 + 2^-40) is 1 + 2^-39.
+/// RoundToStored, inline, for a result of the arithmetic or of the reader
+/// (integer bit set, or exponent 0). Example: RoundToStoredInline(1 + 2^-40) is 1 + 2^-39.
 EOLICA_INLINE Extended RoundToStoredInline(const Extended& x) {
     // ToExtended's significand: the integer bit, the 39 fraction bits kept,
     // 24 zero bits.

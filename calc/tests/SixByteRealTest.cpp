@@ -88,6 +88,40 @@ TEST(SixByteRealRounding, RoundsHalvesAwayFromZero) {
     }
 }
 
+TEST(SixByteRealRounding, TakesAnUnnormalAtTheValueOfItsFields) {
+    // Each encoding with the integer bit clear, and the same value written
+    // as a normal one (or zero): both are stored alike.
+    const struct {
+        const char* name;
+        Extended unnormal, value;
+    } cases[] = {
+        {"0.5 by its fields", Extended(false, 0x3FFF, 0x4000000000000000ULL), Value(false, -1, 0)},
+        {"-1 by its fields", Extended(true, 0x4000, 0x4000000000000000ULL), Value(true, 0, 0)},
+        {"2^-63 by its fields", Extended(false, 0x3FFF, 1), Value(false, -63, 0)},
+        // 1 - 2^-40, forty ones: kept whole, not rounded up to 1.
+        {"forty ones", Extended(false, 0x3FFF, 0x7FFFFFFFFF800000ULL), Value(false, -1, 0x7FFFFFFFFF000000ULL)},
+        // Shifted up, the bit below the fortieth is a half: away from zero.
+        {"a half after the shift", Extended(true, 0x4001, 0x2000000000200000ULL),
+         Value(true, 0, 1ULL << 24)},
+        {"below the stored range", Extended(false, 0x3F90, 1), Extended()},
+        {"the exponent runs out first", Extended(false, 3, 1), Extended()},
+        {"a zero significand is zero", Extended(true, 0x4000, 0), Extended()},
+        {"within the range by its fields", Extended(false, 0x4080, 0x1000000000000000ULL), Value(false, 126, 0)},
+        {"beyond the range by its fields", Extended(false, 0x4080, 0x4000000000000000ULL), Value(false, 128, 0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.value.exponent == Extended::kBias + 128) {
+            EXPECT_THROW(FromExtended(c.unnormal), EOverflow);
+            EXPECT_THROW(RoundToStored(c.unnormal), EOverflow);
+            continue;
+        }
+        const SixByteReal want = FromExtended(c.value);
+        EXPECT_EQ(Hex(want), Hex(FromExtended(c.unnormal)));
+        EXPECT_SAME_BITS(ToExtended(want), RoundToStored(c.unnormal));
+    }
+}
+
 TEST(SixByteRealRange, OverflowsAtTwoToThe127) {
     const struct {
         const char* name;
