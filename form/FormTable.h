@@ -69,8 +69,9 @@ inline constexpr std::string_view kWarningCaption = "Warning";
 /// gives the application its title (ApplicationTitle), as on the page.
 inline constexpr std::string_view kApplicationName = "eolica";
 
-/// The nine controls in the order they are created. Tab and Shift+Tab move
-/// round the controls with a tab order, in that order: Edit1, Edit2,
+/// The nine controls. The windows create them in reading order
+/// (ReadingOrder), not in the table's; Tab and Shift+Tab move round the
+/// controls with a tab order, in that order (TabStops): Edit1, Edit2,
 /// Button1, Edit3, Edit4.
 inline constexpr std::array<FormControl, 9> kFormControls{{
     {"Label1", ControlKind::kLabel, {88, 8, 68, 13}, "velocit\xE0(km/h)", std::nullopt},

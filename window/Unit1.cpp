@@ -106,9 +106,13 @@ T* TForm1::Control(std::string_view name) const {
 TForm1::TForm1(const QFont& font, QWidget* parent)
     : QWidget(parent),
       controls_([this] {
+          // Created in reading order, as every window creates them: a
+          // screen reader takes the children in that order. Held at their
+          // places in the table.
           std::array<QWidget*, eolica::kFormControls.size()> controls{};
-          for (std::size_t i = 0; i < controls.size(); ++i) {
-              controls[i] = CreateControl(eolica::kFormControls[i], this);
+          for (const eolica::FormControl* control : eolica::ReadingOrder()) {
+              controls[static_cast<std::size_t>(control - eolica::kFormControls.data())] =
+                  CreateControl(*control, this);
           }
           return controls;
       }()),

@@ -64,9 +64,9 @@ private slots:
                 names << child->objectName();
             }
         }
-        // The table's order.
-        QCOMPARE(names, QStringList({"Label1", "Label2", "Label3", "Label4", "Edit1", "Edit2", "Button1",
-                                     "Edit3", "Edit4"}));
+        // Reading order: each field after the label that captions it.
+        QCOMPARE(names, QStringList({"Label1", "Edit1", "Label2", "Edit2", "Button1", "Label3", "Edit3",
+                                     "Label4", "Edit4"}));
         QCOMPARE(form.objectName(), QStringLiteral("Form1"));
         // Each member is the control of its own name.
         const std::vector<std::pair<QString, QWidget*>> members{
