@@ -62,6 +62,25 @@ std::string WithoutComments(std::string text, Syntax syntax) {
             blank(triple, stop);
             at = stop;
         }
+        // A module's __all__ lists the module's own names, and the value
+        // calls are named after the columns they give: the names there are
+        // the calls', like any other name in the code, not the columns'.
+        constexpr std::string_view kAll = "__all__";
+        for (std::size_t at = text.find(kAll); at != std::string::npos; at = text.find(kAll, at + 1)) {
+            if (at != 0 && text[at - 1] != '\n') continue;
+            // The list after its "=" (or "+="), past any annotation.
+            const std::size_t equals = text.find_first_of("=\n", at + kAll.size());
+            if (equals == std::string::npos || text[equals] == '\n') continue;
+            const std::size_t open = text.find_first_of("[(\n", equals);
+            if (open == std::string::npos || text[open] == '\n') continue;
+            int depth = 0;
+            std::size_t end = open;
+            for (; end < text.size(); ++end) {
+                if (text[end] == '[' || text[end] == '(') ++depth;
+                if ((text[end] == ']' || text[end] == ')') && --depth == 0) break;
+            }
+            blank(at, end + 1);
+        }
         syntax = Syntax::kScript;
     }
     const bool lineComments = syntax == Syntax::kCLike;

@@ -41,8 +41,10 @@ struct FormFactFound {
 /// outcome's word and each column's name between two of a quote ("'`), a
 /// comma or (after it) a backslash, as in "ok" or ",ok,\n", and in markup
 /// as element text only. Comments (//, /* */ in C-like files and style sheets,
-/// <!-- --> in markup, # in scripts and CMake files) and Python's
-/// docstrings (any text in triple quotes) are not searched. The
+/// <!-- --> in markup, # in scripts and CMake files), Python's
+/// docstrings (any text in triple quotes) and a Python module's list of its
+/// own names (__all__ = [...], whose value calls are named after their
+/// columns) are not searched. The
 /// kind of file follows the file name's extension.
 ///
 /// Example: FindFormFacts("style.css", "#Edit1 { left: 88px; top: 24px }")

@@ -74,6 +74,14 @@ TEST(FindFormFacts, FindsTheCaptionsAndRectanglesAFrontEndRestates) {
         {"__init__.py", "power_kw = 1  # \"power_kw\", \"Floating point overflow\"", {}},
         {"__init__.py", "def f():\n    \"\"\"The \"status\" column: \"ok\".\"\"\"\n    return '''\"ok\"'''", {}},
         {"__init__.py", "\"\"\"Module.\"\"\"\nS = (\"ok\",)", {"outcome word \"ok\""}},
+        // A module's own names in __all__ are the calls', named after their
+        // columns; the same names anywhere else, or a list that only looks
+        // like __all__, are columns.
+        {"__init__.py", "__all__ = [\n    \"power_kw\", \"status\",\n]\nC = (\"power_kw\",)",
+         {"column name \"power_kw\""}},
+        {"__init__.pyi", "__all__: list[str] = [\"energy_day_kwh\"]\n__all__ += (\"message\",)", {}},
+        {"__init__.py", "not__all__ = [\"power_kw\"]\nx = __all__ + [\"status\"]\n__all__\nS = [\"ok\"]",
+         {"column name \"power_kw\"", "column name \"status\"", "outcome word \"ok\""}},
         {"Unit1.cpp", "/* \"Inserire la velocit\\xE0 del vento in km/h\" */ Outcome::kOverflow;", {}},
     };
     for (const FactCase& c : cases) {

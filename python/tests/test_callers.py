@@ -40,54 +40,134 @@ def assert_child_printed(done, *expected):
     assert done.stdout.split() in expected, done.stderr
 
 
-# Each child changes the sequence from another thread, or from an element,
-# while the call reads it, and prints what the call gave. A row is either
-# that of the element as it was when it was read or, for an element taken
-# away, an error; never a crash nor another element's row. The texts are
-# long, each its own object: freed, their memory goes back to the system.
+# Each child changes the sequence from another thread while the call reads
+# it, at a chosen element: the element there is a numpy integer of the same
+# value whose __index__, which the call runs to read it, lets the changing
+# thread go and waits until that thread has made its change. So the change
+# comes exactly there, however busy the machine: the rows before it and
+# that element's are read from the sequence as it was, the rows after it
+# from the sequence as changed. A change at an element is as hard on the
+# call as one made while it computes a block without the interpreter lock:
+# whatever the call took from the sequence before must still hold. The
+# texts are long, each its own object: freed, their memory goes back to the
+# system, so a text still used after its release is a crash. A call given a
+# sequence that lost the elements it has still to read raises an error;
+# otherwise each row is its element's as read; never a crash nor another
+# element's row.
 CONCURRENT = {
     "another thread appends to the list": """
         speeds = ["36", "72"] * 300_000
         n = len(speeds)
+        hook(speeds, at(n))
         def change():
-            while not done.is_set() and len(speeds) < 4 * n:
-                speeds.extend(["1"] * 1000)
-        with changing(change, once=False):
-            for _ in range(5):
-                power, day, year, codes = _core.calculate_objects(speeds, 2, None, texts=False)
-                assert len(power) >= n and (codes == 0).all()
-                assert (power[:n] == np.tile([0.5, 4.0], n // 2)).all()
-                assert (power[n:] == power[-1]).all()
+            speeds.extend(["1"] * n)  # the list's items move to a larger array
+        power, day, year, codes = while_reading_the_hook(
+            change, lambda: _core.calculate_objects(speeds, 2, None, texts=False))
+        # The rows are those of the elements there were when the call began.
+        assert len(speeds) == 2 * n and len(power) == n and (codes == 0).all()
+        assert (power == np.tile([0.5, 4.0], n // 2)).all()
         print("same")
     """,
     "another thread clears the list": """
         speeds = [" " * 200_000 + str(36) for _ in range(400)]
+        n = len(speeds)
+        hooked = hook(speeds, at(n))
         def change():
             speeds.clear()
-        with changing(change):
-            try:
-                raw = _core.calculate_objects(speeds, 1, None)
-            except RuntimeError as error:
-                assert "changed size" in str(error), error
-                print("changed")
-            else:
-                print("read", (raw[6] == 0).all() and (raw[0] == 0.5).all())
+        try:
+            raw = while_reading_the_hook(change, lambda: _core.calculate_objects(speeds, 1, None))
+        except RuntimeError as error:
+            assert "changed size" in str(error) and f"element {hooked + 1} " in str(error), error
+            print("changed")
+        else:
+            assert (raw[6] == 0).all() and (raw[0] == 0.5).all() and (raw[3] == "0.50").all()
+            print("read")
     """,
     "another thread sets every element of an object array to None": """
         speeds = np.array([" " * 200_000 + str(36) for _ in range(400)], dtype=object)
+        n = len(speeds)
+        hooked = hook(speeds, at(n))
         def change():
             speeds[:] = None
-        with changing(change):
-            raw = _core.calculate_objects(speeds, 2, None)
+        raw = while_reading_the_hook(change, lambda: _core.calculate_objects(speeds, 2, None))
         power, codes, texts = raw[0], raw[6], raw[3]
-        # Each row is "36" read before the change, or None read after it.
-        read = codes == 0
-        assert ((codes == 0) | (codes == 1)).all()
+        # "36" up to the hooked element, None after it.
+        read = np.arange(n) <= hooked
+        assert (codes == np.where(read, 0, 1)).all(), codes
         assert (power[read] == 0.5).all() and np.isnan(power[~read]).all()
         assert (texts[read] == "0.50").all() and (texts[~read] == "").all()
         print("read")
     """,
-    "an element's __class__ property empties the list": """
+}
+# Where the change comes: at the first element, in the first block, in a
+# later block (the first block's rows computed and finished before the
+# change), and at the last element, once everything has been read.
+CHANGED_AT = {"first": "0", "middle": "n // 2", "late": "n - 10", "last": "n - 1"}
+# What each child prints, by where the change comes.
+EXPECTED = {
+    "another thread appends to the list": lambda where: ["same"],
+    "another thread clears the list": lambda where: ["read"] if where == "last" else ["changed"],
+    "another thread sets every element of an object array to None": lambda where: ["read"],
+}
+
+PROLOGUE = """
+    import threading
+    import numpy as np
+    from eolica import _core
+
+    reached = threading.Event()
+    changed = threading.Event()
+
+    class Hooked(np.int64):
+        # A numpy integer: the call reads it by its __index__, which lets
+        # the changing thread go and waits for its change (the wait lets
+        # the interpreter lock go, so that thread can run).
+        def __index__(self):
+            reached.set()
+            changed.wait()
+            return int(np.int64(self))
+
+    def hook(speeds, position):
+        speeds[position] = Hooked(int(speeds[position]))
+        return position
+
+    def while_reading_the_hook(change, call):
+        # call()'s result, with change() run on another thread when the
+        # call reads the hooked element.
+        finished = threading.Event()
+        def run():
+            reached.wait()
+            if not finished.is_set():
+                change()
+            changed.set()
+        thread = threading.Thread(target=run)
+        thread.start()
+        try:
+            return call()
+        finally:
+            hook_was_read = reached.is_set()
+            finished.set()
+            reached.set()
+            thread.join()
+            if not hook_was_read:
+                print("the call did not read the hooked element")
+"""
+
+
+@pytest.mark.parametrize("where", list(CHANGED_AT))
+@pytest.mark.parametrize("name", list(CONCURRENT))
+def test_a_sequence_changed_while_it_is_read_gives_its_rows_or_an_error(name, where):
+    code = (textwrap.dedent(PROLOGUE) + f"def at(n):\n    return {CHANGED_AT[where]}\n" +
+            textwrap.dedent(CONCURRENT[name]))
+    assert_child_printed(run_child(code), EXPECTED[name](where))
+
+
+def test_an_elements_class_property_is_not_run_by_the_call():
+    # The call asks each element's real type, so that no Python code runs
+    # while it reads: the property that would empty the list never runs,
+    # and the element is refused by its position.
+    done = run_child("""
+        import eolica
         speeds = [" " * 200_000 + str(36) for _ in range(100)]
         class Emptying:
             @property
@@ -100,53 +180,8 @@ CONCURRENT = {
         except TypeError as error:
             assert "position 100" in str(error), error
         print("refused", len(speeds))
-    """,
-}
-EXPECTED = {
-    "another thread appends to the list": ["same"],
-    # Usually the change comes after the first block has been read; on a
-    # busy machine it may come before the first, and then no row is wrong
-    # either.
-    "another thread clears the list": (["changed"], ["read", "True"]),
-    "another thread sets every element of an object array to None": ["read"],
-    "an element's __class__ property empties the list": ["refused", "400101"],
-}
-
-PROLOGUE = """
-    import contextlib, sys, threading
-    import numpy as np
-    import eolica
-    from eolica import _core
-
-    done = threading.Event()
-
-    @contextlib.contextmanager
-    def changing(change, once=True):
-        # The change runs on its own thread once the call has let the
-        # interpreter lock go: a change made once waits for it (the switch
-        # interval is too long for the thread to get the lock sooner).
-        go = threading.Event()
-        def run():
-            go.wait()
-            change()
-        if once:
-            sys.setswitchinterval(1000)
-        thread = threading.Thread(target=run)
-        thread.start()
-        go.set()
-        try:
-            yield
-        finally:
-            done.set()
-            thread.join()
-"""
-
-
-@pytest.mark.parametrize("name", list(CONCURRENT))
-def test_a_sequence_changed_while_it_is_read_gives_its_rows_or_an_error(name):
-    code = textwrap.dedent(PROLOGUE) + textwrap.dedent(CONCURRENT[name])
-    expected = EXPECTED[name]
-    assert_child_printed(run_child(code), *(expected if isinstance(expected, tuple) else (expected,)))
+    """)
+    assert_child_printed(done, ["refused", "400101"])
 
 
 # A user of this test run's own, with no other process: the limit counts
