@@ -137,9 +137,11 @@ PROLOGUE = """
         finished = threading.Event()
         def run():
             reached.wait()
-            if not finished.is_set():
-                change()
-            changed.set()
+            try:
+                if not finished.is_set():
+                    change()
+            finally:
+                changed.set()
         thread = threading.Thread(target=run)
         thread.start()
         try:
