@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Exact.h"
 #include "ExpansionDigits.h"
 #include "ExtendedBits.h"
 #include "internal/DecimalExpansion.h"
@@ -19,7 +20,11 @@ namespace eolica {
 namespace {
 
 Extended Int(std::int64_t v) { return Extended::FromInteger(v); }
-Extended Ratio(std::int64_t a, std::int64_t b) { return Divide(Int(a), Int(b)); }
+// The expected values from the exact model, not from the arithmetic that
+// the reader and the writer use: a / b rounded once.
+Extended Ratio(std::int64_t a, std::int64_t b) { return oracle::ReferenceDivide(Int(a), Int(b)).value; }
+Extended Sum(const Extended& a, const Extended& b) { return oracle::ReferenceAdd(a, b).value; }
+Extended Product(const Extended& a, const Extended& b) { return oracle::ReferenceMultiply(a, b).value; }
 
 struct ReadCase {
     std::string text;
@@ -185,11 +190,11 @@ TEST(ReadNumberDigits, FoldEachDigitInExtendedPrecision) {
     ExpectReads({"1234567890123456789", Extended::FromUnsigned(1234567890123456789ULL), 0});
     ExpectReads({"18446744073709551615", Extended::FromUnsigned(UINT64_MAX), 0});
     // Beyond 2^64 each step rounds: 18446744073709551615 × 10 + 9 rounded.
-    const Extended folded = Add(Multiply(Extended::FromUnsigned(UINT64_MAX), Int(10)), Int(9));
+    const Extended folded = Sum(Product(Extended::FromUnsigned(UINT64_MAX), Int(10)), Int(9));
     ExpectReads({"184467440737095516159", folded, 0});
     ExpectReads({"184467440737095516159x", folded, 22});
     // Leading zeros after the point only lower the scale.
-    ExpectReads({"0.0000000001", Divide(Int(1), Extended::FromUnsigned(10000000000ULL)), 0});
+    ExpectReads({"0.0000000001", oracle::ReferenceDivide(Int(1), Extended::FromUnsigned(10000000000ULL)).value, 0});
 }
 
 TEST(ReadNumberRange, OverflowsBeyondTheExtendedRange) {
@@ -234,7 +239,7 @@ TEST(WriteFixedText, WritesTwoDecimalsRoundedHalfUpOnTheDigits) {
         {Extended(true, 0, 0), 2, "-0.00"},
         {Int(12), 2, "12.00"},
         {Ratio(1095, 2), 2, "547.50"},
-        {Add(Extended::FromUnsigned(1000000000000000000ULL), Ratio(1, 2)), 2, "1000000000000000000.00"},
+        {Sum(Extended::FromUnsigned(1000000000000000000ULL), Ratio(1, 2)), 2, "1000000000000000000.00"},
         // 2^120 - 2^56, the largest value written in fixed form.
         {Extended(false, 16383 + 119, ~std::uint64_t{0}), 2, "1329227995784915873000000000000000000.00"},
         {Int(4380), 2, "4380.00"},
@@ -329,7 +334,7 @@ TEST(ExpandDecimalDigits, GivesEighteenDigitsAndTheExponent) {
         {Int(10), false, 0, "1000000000000000000"},
         {Int(100), false, 1, "1000000000000000000"},
         {ReadNumber("99.9999999999999999999").value, false, 1, "1000000000000000000"},
-        {Add(Extended::FromUnsigned(1000000000000000000ULL), Ratio(1, 2)), false, 17, "1000000000000000000"},
+        {Sum(Extended::FromUnsigned(1000000000000000000ULL), Ratio(1, 2)), false, 17, "1000000000000000000"},
         {Extended::FromUnsigned(999999999999999999ULL), false, 17, "999999999999999999"},
         // 2^120 - 2^56 and 2^120: the last fixed and the first scientific.
         {Extended(false, 16383 + 119, ~std::uint64_t{0}), false, 35, "1329227995784915873"},
