@@ -3,6 +3,7 @@
 // the decimal scaling, on operands whose exact results are known.
 #include "Extended.h"
 #include "internal/PowersOfTen.h"
+#include "Exact.h"
 #include "ExtendedBits.h"
 #include "HostX87.h"
 
@@ -219,16 +220,25 @@ TEST(ExtendedComparison, OrdersValuesNumerically) {
     }
 }
 
+// 10^n from the exact model, rounded once: the factors the scaling's
+// tables must hold, found without them.
+Extended ExactPowerOfTen(int n) { return oracle::RoundToExtended(oracle::Exact::PowerOfTen(n)).value; }
+// One step of the scaling as the exact model rounds it.
+Extended TimesExactly(const Extended& x, int n) { return oracle::ReferenceMultiply(x, ExactPowerOfTen(n)).value; }
+Extended OverExactly(const Extended& x, int n) { return oracle::ReferenceDivide(x, ExactPowerOfTen(n)).value; }
+
 TEST(ExtendedScaling, AppliesUpToThreeFactorsInOrder) {
+    // The expected values from the exact model: each factor 10^k rounded
+    // once, each step rounded once, not from the tables and the arithmetic
+    // that the scaling itself uses.
     // 10^-1 is a single division.
-    EXPECT_SAME_BITS(Divide(Int(15), Int(10)), ScaleByPowerOfTen(Int(15), -1));
+    EXPECT_SAME_BITS(OverExactly(Int(15), 1), ScaleByPowerOfTen(Int(15), -1));
     // 10^37 = 10^5 × 10^32, applied one after the other.
-    EXPECT_SAME_BITS(Multiply(Multiply(Int(3), PowerOfTen(5)), PowerOfTenBy32(1)), ScaleByPowerOfTen(Int(3), 37));
+    EXPECT_SAME_BITS(TimesExactly(TimesExactly(Int(3), 5), 32), ScaleByPowerOfTen(Int(3), 37));
     // 10^-4931 = 10^-3 / 10^(32·10) / 10^(512·9).
-    EXPECT_SAME_BITS(Divide(Divide(Divide(Int(7), PowerOfTen(3)), PowerOfTenBy32(10)), PowerOfTenBy512(9)),
-                     ScaleByPowerOfTen(Int(7), -4931));
+    EXPECT_SAME_BITS(OverExactly(OverExactly(OverExactly(Int(7), 3), 320), 4608), ScaleByPowerOfTen(Int(7), -4931));
     // 10^512 alone: the factor 10^0 is exact and the middle factor is skipped.
-    EXPECT_SAME_BITS(PowerOfTenBy512(1), ScaleByPowerOfTen(Int(1), 512));
+    EXPECT_SAME_BITS(ExactPowerOfTen(512), ScaleByPowerOfTen(Int(1), 512));
     EXPECT_SAME_BITS(Int(1), ScaleByPowerOfTen(Int(1), 0));
     EXPECT_THROW(ScaleByPowerOfTen(Int(2), 4932), EOverflow);
     EXPECT_SAME_BITS(Extended(), ScaleByPowerOfTen(Int(1), -5119));
