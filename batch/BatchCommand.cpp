@@ -33,14 +33,20 @@ int ProcessInput(InputReader& reader, std::vector<char>& buffer, RowFeeder& rows
     }
     std::int64_t bytesRead = 0;
     for (;;) {
-        int error = 0;
-        const std::int64_t got = InterruptingSignal() != 0 ? -1 : reader.Read(buffer.data(), buffer.size(), &error);
-        // Interrupted: the rows of the lines read so far, and no more.
+        // Interrupted: the rows of the lines read so far, and no more. The
+        // bytes of a read that returned are taken first, even when the
+        // signal came while it ran: they have left the input (a pipe gives
+        // them to no one else), and they may hold a CSV input's header,
+        // which heads the output once it is read.
         if (InterruptingSignal() != 0) {
             rows.InterruptInput();
             output.Flush();
             return 0;
         }
+        int error = 0;
+        const std::int64_t got = reader.Read(buffer.data(), buffer.size(), &error);
+        // A read that the signal broke off took nothing.
+        if (got < 0 && InterruptingSignal() != 0) continue;
         if (got < 0) {
             rows.AbandonInput();
             return error;

@@ -15,7 +15,12 @@ by the default action of one of its signals (signals that come
 together are handled in no set order); its output must be the header and
 whole rows, a prefix of the uninterrupted run's output; a file named with
 -o must hold its older content, with no temporary file left beside it.
-The moments are random, but the checks never depend on timing."""
+The moments are random, but the checks never depend on timing.
+
+Then a table of runs that each get their signal just as a read takes a
+small input from a pipe, the moment a signal must not lose what that read
+took: each output is exactly the header and the rows of the whole lines (or
+CSV records) the read took."""
 import fcntl
 import os
 import random
@@ -177,6 +182,54 @@ for run in range(runs):
             check(name, status, f.read(), signals, full)
     os.unlink(target)
 
+# The signal at a known moment: while the run's read takes the bytes of a
+# small input from a pipe. The pipe's write end asks for the signal when
+# the pipe is read (O_ASYNC, F_SETSIG), so it is due as that read returns,
+# before the run has looked at the bytes. What that read took is the run's:
+# its output is the header and the rows of every whole line (record) in it,
+# what the run to its end gives for those, and nothing of the line cut off.
+F_SETSIG = 10
+at_read = [
+    # form, options, whole lines (records), a line cut off, output way, signal
+    ("CSV header alone", ["--column", "speed"], b"n,speed\r\n", b"", "file", signal.SIGHUP),
+    ("CSV header, records", ["--column", "speed"], b"n,speed\r\n0,36\r\n1,\"7,2\"\r\n", b"", "file",
+     signal.SIGHUP),
+    ("CSV header, records, one cut", ["--column", "2"], b"t,speed\n0,36\n1,\"a\nb\"\n", b"2,\"14\n", "file",
+     signal.SIGTERM),
+    ("CSV header cut", ["--column", "speed"], b"", b"n,spe", "file", signal.SIGINT),
+    ("CSV to a pipe", ["--column", "speed"], b"n,speed\r\n0,36\r\n", b"1,7", "pipe", signal.SIGINT),
+    ("lines", [], b"36\n72\n", b"", "file", signal.SIGTERM),
+    ("lines, one cut", [], b"36\n-1\n", b"12.", "pipe", signal.SIGHUP),
+]
+for case, options, whole, cut, way, sig in at_read:
+    name = "signal %s as the read of %s returns (%s)" % (signal.Signals(sig).name, case, way)
+    expected = subprocess.run([command, "--quiet"] + options, input=whole, check=True,
+                              stdout=subprocess.PIPE).stdout
+    target = os.path.join(work, "out.csv")
+    out = open(target, "wb") if way == "file" else subprocess.PIPE
+    read_end, write_end = os.pipe()
+    proc = subprocess.Popen([command, "--quiet"] + options, stdin=read_end, stdout=out,
+                            preexec_fn=lambda: [signal.signal(s, signal.SIG_DFL) for s in SIGNALS])
+    os.close(read_end)
+    fcntl.fcntl(write_end, fcntl.F_SETOWN, proc.pid)
+    fcntl.fcntl(write_end, F_SETSIG, sig)
+    fcntl.fcntl(write_end, fcntl.F_SETFL, fcntl.fcntl(write_end, fcntl.F_GETFL) | os.O_ASYNC)
+    # Smaller than PIPE_BUF: one write, taken by one read.
+    os.write(write_end, whole + cut)
+    if way == "file":
+        status = proc.wait()
+        out.close()
+        with open(target, "rb") as f:
+            output = f.read()
+        os.unlink(target)
+    else:
+        output = proc.stdout.read()
+        proc.stdout.close()
+        status = proc.wait()
+    os.close(write_end)
+    if status != -sig or output != expected:
+        failures.append("%s: status %r, output %r, not %r" % (name, status, output[:200], expected[:200]))
+
 # Started with SIGHUP ignored (nohup): the run goes on to its end.
 source, data, options, full = forms["lines"]
 proc = subprocess.Popen([command, "--quiet"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
@@ -194,6 +247,7 @@ for name in os.listdir(work):
 os.rmdir(work)
 if failures:
     print("\n".join(failures))
-    print("%d of %d interrupted runs FAILED (seed %d)" % (len(failures), runs, seed))
+    print("%d of %d interrupted runs FAILED (seed %d)" % (len(failures), runs + len(at_read) + 1, seed))
     sys.exit(1)
-print("%d interrupted runs: whole rows, a prefix of the whole run, ended by the signal" % runs)
+print("%d interrupted runs: whole rows, a prefix of the whole run, ended by the signal" %
+      (runs + len(at_read) + 1))
