@@ -45,8 +45,9 @@ int ProcessInput(InputReader& reader, std::vector<char>& buffer, RowFeeder& rows
         }
         int error = 0;
         const std::int64_t got = reader.Read(buffer.data(), buffer.size(), &error);
-        // A read that the signal broke off took nothing.
-        if (got < 0 && InterruptingSignal() != 0) continue;
+        // A read that the signal broke off took nothing (a console's read
+        // ended by Ctrl+C gives nothing too, not the input's end).
+        if (got <= 0 && InterruptingSignal() != 0) continue;
         if (got < 0) {
             rows.AbandonInput();
             return error;
