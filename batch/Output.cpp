@@ -88,19 +88,21 @@ TextOutput::TextOutput(std::FILE* stream) : stream_(stream) {
 
 TextOutput::~TextOutput() { Flush(); }
 
-void TextOutput::Write(std::string_view rows) {
-    // Nothing written marks nothing whole (the row under way stays a part).
-    if (error_ != 0 || rows.empty()) return;
+bool TextOutput::WriteUngathered(std::string_view text, bool whole) {
 #ifdef _WIN32
     if (console_ != nullptr) {
-        error_ = WriteConsoleText(static_cast<HANDLE>(console_), rows);
-        return;
+        error_ = WriteConsoleText(static_cast<HANDLE>(console_), text);
+        return true;
     }
 #endif
-    if (rows.size() >= kGathered) {
-        SendLarge(rows, true);
-        return;
-    }
+    if (text.size() < kGathered) return false;
+    SendLarge(text, whole);
+    return true;
+}
+
+void TextOutput::Write(std::string_view rows) {
+    // Nothing written marks nothing whole (the row under way stays a part).
+    if (error_ != 0 || rows.empty() || WriteUngathered(rows, true)) return;
     gathered_.append(rows);
     whole_ = gathered_.size();
     if (ends_.empty() || ends_.back() != whole_) ends_.push_back(whole_);
@@ -108,17 +110,7 @@ void TextOutput::Write(std::string_view rows) {
 }
 
 void TextOutput::WritePart(std::string_view part) {
-    if (error_ != 0) return;
-#ifdef _WIN32
-    if (console_ != nullptr) {
-        error_ = WriteConsoleText(static_cast<HANDLE>(console_), part);
-        return;
-    }
-#endif
-    if (part.size() >= kGathered) {
-        SendLarge(part, false);
-        return;
-    }
+    if (error_ != 0 || WriteUngathered(part, false)) return;
     gathered_.append(part);
     // A row too long to hold goes out in pieces, after the whole rows.
     if (gathered_.size() - whole_ >= kGathered) {

@@ -72,6 +72,9 @@ public:
 private:
     std::size_t Hand(std::string_view bytes);
     void SendLarge(std::string_view text, bool whole);
+    // Writes text that does not wait among the gathered rows: all of it on
+    // a console, and a text too large to gather. Returns whether it did.
+    bool WriteUngathered(std::string_view text, bool whole);
     void Send(std::size_t size);
     void CutBackToWholeRow(std::size_t sent);
     bool CutBack(std::uint64_t bytes);
